@@ -1,0 +1,61 @@
+// The C ABI the Rust bridge crate calls: one entry for every macro call, and
+// the matching free. No C++ exception crosses it: any internal fault becomes
+// an expansion failure carrying a message.
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "bridge/wire.h"
+#include "macros/lib.h"
+
+namespace {
+
+struct Buffer {
+  uint8_t* ptr;
+  size_t len;
+};
+
+enum Status : int32_t {
+  kOk = 0,
+  kFailed = 1,
+};
+
+void fill(Buffer* out, const void* data, size_t len) {
+  out->ptr = static_cast<uint8_t*>(std::malloc(len == 0 ? 1 : len));
+  out->len = out->ptr ? len : 0;
+  if (out->ptr && len) std::memcpy(out->ptr, data, len);
+}
+
+int32_t fail(Buffer* out, const std::string& message) {
+  fill(out, message.data(), message.size());
+  return kFailed;
+}
+
+}  // namespace
+
+extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len,
+                                  Buffer* out) {
+  out->ptr = nullptr;
+  out->len = 0;
+  try {
+    auto streams = tovaran::bridge::decode_input({input, input_len});
+    if (!streams.ok()) return fail(out, "internal error: bad macro input: " + streams.error());
+    auto macro = tovaran::macros::macro_from_index(macro_index);
+    if (!macro) return fail(out, "internal error: unknown macro index");
+    auto& s = streams.value();
+    tovaran::tokens::TokenStream args = s.size() == 2 ? s[0] : tovaran::tokens::TokenStream();
+    tovaran::tokens::TokenStream item = s.back();
+    tovaran::tokens::Expansion result = tovaran::macros::expand(*macro, args, item);
+    if (!result.ok()) return fail(out, result.error().message);
+    std::vector<uint8_t> bytes = tovaran::bridge::encode_output(result.value());
+    fill(out, bytes.data(), bytes.size());
+    return kOk;
+  } catch (const std::exception& e) {
+    return fail(out, std::string("internal error: ") + e.what());
+  } catch (...) {
+    return fail(out, "internal error");
+  }
+}
+
+extern "C" void tovaran_free(Buffer buffer) { std::free(buffer.ptr); }

@@ -1,0 +1,28 @@
+// The bridge's wire format: token streams to and from the bytes that cross
+// the C ABI. The Rust side's bridge.rs is the other half of this file.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "tokens/token.h"
+
+namespace tovaran::bridge {
+
+// Decodes the input buffer into its streams (one for function-like macros,
+// two for attribute macros: arguments, then item). Input trees carry their
+// pre-order index as origin and the span handle index + 1.
+[[nodiscard]] Result<std::vector<tokens::TokenStream>, std::string> decode_input(
+    std::span<const uint8_t> bytes);
+
+// Encodes an output stream. Trees with an origin go back as references to
+// the input tree; byte-string literals built from bytes go as raw bytes.
+[[nodiscard]] std::vector<uint8_t> encode_output(const tokens::TokenStream& stream);
+
+// The inverse pair, for tests: what the Rust side sends, and what it reads.
+[[nodiscard]] std::vector<uint8_t> encode_input(const std::vector<tokens::TokenStream>& streams);
+
+}  // namespace tovaran::bridge

@@ -1,0 +1,33 @@
+// The twelve macro entries: the dispatch from the registration table to each
+// macro's flow (arguments, then item parse, then generator).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "tokens/diagnostic.h"
+#include "tokens/token.h"
+
+namespace tovaran::macros {
+
+enum class MacroKind { FunctionLike, Attribute };
+
+enum class Macro : uint32_t {
+#define TOVARAN_MACRO(name, kind) name,
+#include "macros/macros.def"
+#undef TOVARAN_MACRO
+};
+
+inline constexpr uint32_t kMacroCount = 12;
+
+std::optional<Macro> macro_from_index(uint32_t index);
+std::string_view macro_name(Macro m);
+MacroKind macro_kind(Macro m);
+
+// Runs one macro call. `args` is empty for function-like macros; `item` is
+// the annotated item, or the whole input of a function-like macro.
+[[nodiscard]] tokens::Expansion expand(Macro m, const tokens::TokenStream& args,
+                                       const tokens::TokenStream& item);
+
+}  // namespace tovaran::macros

@@ -1,0 +1,63 @@
+// Token templates: generators write the code they emit as Rust token text
+// with `$name` interpolation and `$( ... )*`, `$( ... ),*`, `$( ... )?`
+// repetitions, and bind the values by name.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "tokens/diagnostic.h"
+#include "tokens/token.h"
+
+namespace tovaran::quote {
+
+// The values a template is expanded with.
+//  - set: a scalar, interpolated as is (repeated inside repetitions);
+//  - list: drives `$( ... )*` and `$( ... ),*` (all lists inside one
+//    repetition must be equally long);
+//  - optional: inside `$( ... )?`, the group stands when it is present;
+//  - flag: expands to nothing; inside `$( ... )?` the group stands iff true.
+class Bindings {
+ public:
+  Bindings& set(std::string name, tokens::TokenStream value);
+  Bindings& set(std::string name, tokens::TokenTree value);
+  Bindings& list(std::string name, std::vector<tokens::TokenStream> values);
+  Bindings& optional(std::string name, std::optional<tokens::TokenStream> value);
+  Bindings& flag(std::string name, bool value);
+
+  struct Value;
+  const Value* find(std::string_view name) const;
+
+ private:
+  std::map<std::string, std::shared_ptr<const Value>, std::less<>> values_;
+};
+
+class Template {
+ public:
+  // Parsed once; a template that does not lex or is malformed reports the
+  // problem from every expand.
+  explicit Template(std::string_view text);
+  ~Template();
+
+  // The template's own tokens carry `span`; interpolated tokens keep theirs.
+  [[nodiscard]] tokens::Expansion expand(const Bindings& bindings,
+                                         tokens::Span span = tokens::Span::call_site()) const;
+
+  struct Piece;
+
+ private:
+  std::shared_ptr<const std::vector<Piece>> pieces_;
+  std::string error_;
+};
+
+// An identifier from text: `r#x` gives a raw identifier. Text that is no
+// identifier fails (the expansion fails with a message naming the text).
+[[nodiscard]] Result<tokens::TokenTree, tokens::Failure> format_ident(
+    std::string_view text, tokens::Span span = tokens::Span::call_site());
+
+}  // namespace tovaran::quote

@@ -1,0 +1,60 @@
+// Diagnostics: compile errors (a message with the span range it covers) and
+// expansion failures (the macro call ends without output).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+#include "tokens/token.h"
+
+namespace tovaran::tokens {
+
+struct Message {
+  Span start;
+  Span end;
+  std::string text;
+};
+
+// An ordered list of compile errors. Every error this library makes has one
+// span (start == end); only parse errors may cover a range.
+class Errors {
+ public:
+  Errors() = default;
+  Errors(Span span, std::string text) { add(span, std::move(text)); }
+  Errors(Span start, Span end, std::string text) { add(start, end, std::move(text)); }
+
+  void add(Span span, std::string text) { messages_.push_back({span, span, std::move(text)}); }
+  void add(Span start, Span end, std::string text) {
+    messages_.push_back({start, end, std::move(text)});
+  }
+  void append(const Errors& other) {
+    messages_.insert(messages_.end(), other.messages_.begin(), other.messages_.end());
+  }
+
+  bool empty() const { return messages_.empty(); }
+  size_t size() const { return messages_.size(); }
+  const std::vector<Message>& messages() const { return messages_; }
+
+  // Each message becomes `::core::compile_error! { "text" }`: the path and
+  // the `!` carry the start span, the brace group and the literal the end.
+  TokenStream to_compile_errors() const;
+
+ private:
+  std::vector<Message> messages_;
+};
+
+// "The expansion fails": the bridge turns this into a panic carrying the
+// message, which the compiler reports at the macro call.
+struct Failure {
+  std::string message;
+};
+
+// What every macro entry returns.
+using Expansion = Result<TokenStream, Failure>;
+
+// A Rust string literal (with quotes) holding `text`, escaped as the
+// language's debug form does.
+std::string quote_string(std::string_view text);
+
+}  // namespace tovaran::tokens

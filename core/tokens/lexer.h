@@ -1,0 +1,25 @@
+// The lexer: Rust source text to token trees, as the compiler hands them to
+// a macro. Used for templates and for the contents of string literals that
+// hold paths and types.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "tokens/token.h"
+
+namespace tovaran::tokens {
+
+struct LexError {
+  std::string message;
+  size_t offset = 0;  // byte offset into the source
+};
+
+// Every token gets `span`. Doc comments become `#[doc = "..."]` attributes
+// (`#![doc = "..."]` for inner ones); other comments are skipped.
+[[nodiscard]] Result<TokenStream, LexError> lex(std::string_view source,
+                                                Span span = Span::call_site());
+
+}  // namespace tovaran::tokens

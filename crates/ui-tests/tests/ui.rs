@@ -1,0 +1,177 @@
+//! Compile-fail fixtures: every file in tests/ui/ at the repository root is
+//! compiled by rustc against the SDK and its macros, and the errors rustc
+//! prints are compared, in order, with the file's expectations:
+//!
+//!     // expect-error 4:22: symbol too long: length 10, max 9
+//!
+//! (line and column of the error's primary span, then its message). A
+//! fixture without expectations must compile. A macro expansion that fails
+//! is expected as `proc macro panicked: <its message>`.
+
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+#[derive(Debug, PartialEq, Eq, Clone)]
+struct Diag {
+    line: u32,
+    col: u32,
+    message: String,
+}
+
+impl std::fmt::Display for Diag {
+    fn fmt(&self, f: &mut std::fmt::Formatter) -> std::fmt::Result {
+        write!(f, "{}:{}: {}", self.line, self.col, self.message)
+    }
+}
+
+fn fixtures_dir() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).join("../../tests/ui")
+}
+
+// The deps folder of this test binary holds the SDK's rlib and the macro
+// crate's shared object.
+fn deps_dir() -> PathBuf {
+    let exe = std::env::current_exe().unwrap();
+    exe.parent().unwrap().to_path_buf()
+}
+
+fn newest(dir: &Path, prefix: &str, suffix: &str) -> PathBuf {
+    let mut best: Option<(std::time::SystemTime, PathBuf)> = None;
+    for entry in std::fs::read_dir(dir).unwrap() {
+        let path = entry.unwrap().path();
+        let name = path.file_name().unwrap().to_string_lossy().to_string();
+        if name.starts_with(prefix) && name.ends_with(suffix) {
+            let time = std::fs::metadata(&path).unwrap().modified().unwrap();
+            if best.as_ref().map_or(true, |(t, _)| time > *t) {
+                best = Some((time, path));
+            }
+        }
+    }
+    best.unwrap_or_else(|| panic!("no {}*{} in {}", prefix, suffix, dir.display())).1
+}
+
+fn expectations(source: &str) -> Vec<Diag> {
+    source
+        .lines()
+        .filter_map(|l| l.trim_start().strip_prefix("// expect-error "))
+        .map(|rest| {
+            let (pos, message) = rest.split_once(": ").expect("expect-error L:C: message");
+            let (line, col) = pos.split_once(':').expect("L:C");
+            Diag { line: line.parse().unwrap(), col: col.parse().unwrap(), message: message.to_string() }
+        })
+        .collect()
+}
+
+// Reads rustc's human-readable output: an `error: ...` line (or
+// `error[E0000]: ...`), then its ` --> file:line:col` line, and for a
+// panicking macro the `= help: message: ...` line below it.
+fn diagnostics(stderr: &str) -> Vec<Diag> {
+    let lines: Vec<&str> = stderr.lines().collect();
+    let mut out = Vec::new();
+    let mut i = 0;
+    while i < lines.len() {
+        let l = lines[i];
+        let message = if let Some(m) = l.strip_prefix("error: ") {
+            Some(m.to_string())
+        } else if l.starts_with("error[") {
+            l.split_once("]: ").map(|(_, m)| m.to_string())
+        } else {
+            None
+        };
+        i += 1;
+        let mut message = match message {
+            Some(m) if !m.starts_with("aborting due to") => m,
+            _ => continue,
+        };
+        let mut at = None;
+        let mut j = i;
+        while j < lines.len() && j < i + 3 {
+            if let Some(loc) = lines[j].trim_start().strip_prefix("--> ") {
+                let mut parts = loc.rsplitn(3, ':');
+                let col: u32 = parts.next().unwrap().parse().unwrap_or(0);
+                let line: u32 = parts.next().unwrap_or("0").parse().unwrap_or(0);
+                at = Some((line, col));
+                break;
+            }
+            j += 1;
+        }
+        if message == "proc macro panicked" {
+            let mut k = i;
+            while k < lines.len() && !lines[k].starts_with("error") && !lines[k].starts_with("warning") {
+                if let Some(m) = lines[k].trim_start().strip_prefix("= help: message: ") {
+                    message = format!("proc macro panicked: {}", m);
+                    break;
+                }
+                k += 1;
+            }
+        }
+        let (line, col) = at.unwrap_or((0, 0));
+        out.push(Diag { line, col, message });
+    }
+    out
+}
+
+fn compile(fixture: &Path, out_dir: &Path) -> (bool, Vec<Diag>) {
+    let deps = deps_dir();
+    let sdk = newest(&deps, "libtovaran_sdk-", ".rlib");
+    let output = Command::new(env!("UI_RUSTC"))
+        .arg("--edition=2021")
+        .arg("--crate-type=lib")
+        .arg("--emit=metadata")
+        .arg("--color=never")
+        .arg("-L")
+        .arg(format!("dependency={}", deps.display()))
+        .arg("--extern")
+        .arg(format!("tovaran_sdk={}", sdk.display()))
+        .arg("--out-dir")
+        .arg(out_dir)
+        .arg(fixture)
+        .output()
+        .expect("running rustc");
+    let stderr = String::from_utf8_lossy(&output.stderr).to_string();
+    (output.status.success(), diagnostics(&stderr))
+}
+
+#[test]
+fn fixtures() {
+    let mut files: Vec<PathBuf> = std::fs::read_dir(fixtures_dir())
+        .unwrap()
+        .map(|e| e.unwrap().path())
+        .filter(|p| p.extension().map_or(false, |x| x == "rs"))
+        .collect();
+    files.sort();
+    assert!(!files.is_empty(), "no fixtures in {}", fixtures_dir().display());
+
+    let out_root = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("ui");
+    let threads = std::thread::available_parallelism().map(|n| n.get()).unwrap_or(4);
+    let chunks: Vec<Vec<PathBuf>> = files.chunks((files.len() + threads - 1) / threads).map(|c| c.to_vec()).collect();
+    let handles: Vec<_> = chunks
+        .into_iter()
+        .map(|chunk| {
+            let out_root = out_root.clone();
+            std::thread::spawn(move || {
+                let mut failures = Vec::new();
+                for file in chunk {
+                    let name = file.file_stem().unwrap().to_string_lossy().to_string();
+                    let out_dir = out_root.join(&name);
+                    std::fs::create_dir_all(&out_dir).unwrap();
+                    let expected = expectations(&std::fs::read_to_string(&file).unwrap());
+                    let (ok, got) = compile(&file, &out_dir);
+                    let pass = if expected.is_empty() { ok && got.is_empty() } else { !ok && got == expected };
+                    if !pass {
+                        let show = |v: &[Diag]| v.iter().map(|d| format!("    {}\n", d)).collect::<String>();
+                        failures.push(format!(
+                            "{}:\n  expected:\n{}  got:\n{}",
+                            name,
+                            if expected.is_empty() { "    (compiles)\n".to_string() } else { show(&expected) },
+                            if got.is_empty() && ok { "    (compiles)\n".to_string() } else { show(&got) }
+                        ));
+                    }
+                }
+                failures
+            })
+        })
+        .collect();
+    let failures: Vec<String> = handles.into_iter().flat_map(|h| h.join().unwrap()).collect();
+    assert!(failures.is_empty(), "{} fixture(s) failed:\n{}", failures.len(), failures.join("\n"));
+}
