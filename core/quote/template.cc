@@ -100,7 +100,7 @@ Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
         size_t j = i + 2;
         if (j < stream.size() && stream[j].punct() && !stream[j].is_punct('*') &&
             !stream[j].is_punct('?')) {
-          rep.token = stream[j].with_span(Span::call_site());
+          rep.token = tokens::make_punct(stream[j].punct()->ch, tokens::Spacing::Alone);
           ++j;
         }
         if (j >= stream.size() || !(stream[j].is_punct('*') || stream[j].is_punct('?'))) {
@@ -124,6 +124,13 @@ Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
         out.push_back(std::move(grp));
         continue;
       }
+    }
+    // `$` is template syntax, not output: a punct written right before it
+    // was lexed as joined to it, but stands alone in the expansion.
+    if (const auto* p = t.punct(); p && p->spacing == tokens::Spacing::Joint &&
+                                   i + 1 < stream.size() && stream[i + 1].is_punct('$')) {
+      out.push_back(Piece{Piece::kToken, tokens::make_punct(p->ch, tokens::Spacing::Alone, p->span)});
+      continue;
     }
     out.push_back(Piece{Piece::kToken, t});
   }

@@ -1,0 +1,96 @@
+// The bridge's wire format: input numbering, span handles and origins, and
+// the output's references to input trees and raw byte strings.
+#include "bridge/wire.h"
+
+#include <gtest/gtest.h>
+
+#include "tokens/lexer.h"
+#include "tokens/printer.h"
+
+namespace tovaran::bridge {
+namespace {
+
+using tokens::TokenStream;
+
+TokenStream ts(const char* src) { return tokens::lex(src).value(); }
+
+TEST(Wire, InputTreesAreNumberedInPreOrderAcrossBothStreams) {
+  auto bytes = encode_input({ts("a (b c)"), ts("d")});
+  auto decoded = decode_input(bytes);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  const auto& s = decoded.value();
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(tokens::print(s[0]), "a (b c)");
+  EXPECT_EQ(s[0][0].origin(), 0u);
+  EXPECT_EQ(s[0][0].span().handle, 1u);
+  const auto& group = s[0][1];
+  EXPECT_EQ(group.origin(), 1u);
+  EXPECT_EQ(group.span().handle, 2u);
+  EXPECT_EQ(group.group()->stream[0].origin(), 2u);
+  EXPECT_EQ(group.group()->stream[1].origin(), 3u);
+  EXPECT_EQ(s[1][0].origin(), 4u);  // the item's numbering follows the arguments'
+}
+
+TEST(Wire, MalformedInputIsAnErrorNotACrash) {
+  auto good = encode_input({ts("f(x) [y]")});
+  for (size_t cut = 0; cut < good.size(); ++cut) {
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + cut);
+    EXPECT_FALSE(decode_input(truncated).ok()) << cut;
+  }
+  std::vector<uint8_t> extra = good;
+  extra.push_back(0);
+  EXPECT_FALSE(decode_input(extra).ok());
+}
+
+TEST(Wire, NestingHasALimit) {
+  auto nested = [](uint32_t depth) {
+    std::vector<uint8_t> bytes = {1, 0, 0, 0};
+    for (uint32_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), {1, 0, 0, 0, 0, 0});
+    bytes.insert(bytes.end(), {0, 0, 0, 0});
+    return bytes;
+  };
+  EXPECT_TRUE(decode_input(nested(4000)).ok());
+  auto deep = decode_input(nested(200000));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_EQ(deep.error(), "input nested too deeply");
+}
+
+// Reads back what encode_output wrote, as the Rust side would.
+struct OutReader {
+  const std::vector<uint8_t>& b;
+  size_t p = 0;
+  uint8_t u8() { return b.at(p++); }
+  uint32_t u32() {
+    uint32_t v = b.at(p) | b.at(p + 1) << 8 | b.at(p + 2) << 16 | uint32_t(b.at(p + 3)) << 24;
+    p += 4;
+    return v;
+  }
+};
+
+TEST(Wire, OutputReferencesUnchangedInputTrees) {
+  auto input = decode_input(encode_input({ts("keep (me)")})).value()[0];
+  tokens::TokenStreamBuilder out;
+  out.push(input[1]);                                    // an input group, unchanged
+  out.push(tokens::make_ident("new", tokens::Span{1}));  // a new ident at input span 1
+  out.push(tokens::make_byte_string({0, '"', 0xff}));
+  auto bytes = encode_output(out.build());
+  OutReader r{bytes};
+  EXPECT_EQ(r.u32(), 3u);
+  EXPECT_EQ(r.u8(), 5);  // input tree
+  EXPECT_EQ(r.u32(), 1u);
+  EXPECT_EQ(r.u8(), 1);  // ident
+  EXPECT_EQ(r.u8(), 0);
+  EXPECT_EQ(r.u32(), 1u);  // span handle
+  EXPECT_EQ(r.u32(), 3u);
+  r.p += 3;
+  EXPECT_EQ(r.u8(), 4);  // raw byte string
+  EXPECT_EQ(r.u32(), 0u);
+  EXPECT_EQ(r.u32(), 3u);
+  EXPECT_EQ(r.u8(), 0);
+  EXPECT_EQ(r.u8(), '"');
+  EXPECT_EQ(r.u8(), 0xff);
+  EXPECT_EQ(r.p, bytes.size());
+}
+
+}  // namespace
+}  // namespace tovaran::bridge
