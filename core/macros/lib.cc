@@ -58,13 +58,13 @@ Expansion symbol_macro(const TokenStream& input, std::string_view crate) {
   return short_symbol(path_of(crate), lit.value());
 }
 
+}  // namespace
+
 Expansion not_available(Macro m) {
   return Errors(Span::call_site(),
                 "`" + std::string(macro_name(m)) + "` is not available yet in this library")
       .to_compile_errors();
 }
-
-}  // namespace
 
 std::optional<Macro> macro_from_index(uint32_t index) {
   if (index >= kMacroCount) return std::nullopt;
@@ -80,9 +80,28 @@ Expansion expand(Macro m, const TokenStream& args, const TokenStream& item) {
       return symbol_macro(item, "crate");
     case Macro::symbol_short:
       return symbol_macro(item, "tovaran_sdk");
-    default:
-      return not_available(m);
+    case Macro::contractspecfn:
+      return contractspecfn(args, item);
+    case Macro::contract:
+      return contract(args, item);
+    case Macro::contractimpl:
+      return contractimpl(args, item);
+    case Macro::contractmetabuiltin:
+      return contractmetabuiltin(item);
+    case Macro::contractmeta:
+      return contractmeta(item);
+    case Macro::contracttype:
+      return contracttype(args, item);
+    case Macro::contracterror:
+      return contracterror(args, item);
+    case Macro::contractfile:
+      return contractfile(item);
+    case Macro::contractclient:
+      return contractclient(args, item);
+    case Macro::contractimport:
+      return contractimport(item);
   }
+  return Errors(Span::call_site(), "internal error: unknown macro").to_compile_errors();
 }
 
 }  // namespace tovaran::macros

@@ -30,4 +30,21 @@ MacroKind macro_kind(Macro m);
 [[nodiscard]] tokens::Expansion expand(Macro m, const tokens::TokenStream& args,
                                        const tokens::TokenStream& item);
 
+
+// The entries, one file each (lib_<macro>.cc). Attribute entries take the
+// argument tokens and the item; function-like entries their whole input.
+[[nodiscard]] tokens::Expansion contractspecfn(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contract(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contractimpl(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contractmetabuiltin(const tokens::TokenStream& input);
+[[nodiscard]] tokens::Expansion contractmeta(const tokens::TokenStream& input);
+[[nodiscard]] tokens::Expansion contracttype(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contracterror(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contractfile(const tokens::TokenStream& input);
+[[nodiscard]] tokens::Expansion contractclient(const tokens::TokenStream& args, const tokens::TokenStream& item);
+[[nodiscard]] tokens::Expansion contractimport(const tokens::TokenStream& input);
+
+// The output of an entry that is not built yet: one compile error at the call.
+[[nodiscard]] tokens::Expansion not_available(Macro m);
+
 }  // namespace tovaran::macros
