@@ -111,8 +111,8 @@ std::string to_upper(std::string_view utf8) {
     size_t n = std::min(utf8.size(), kChunk);
     while (n < utf8.size() && is_continuation(static_cast<unsigned char>(utf8[n]))) --n;
     UErrorCode status = U_ZERO_ERROR;
-    icu::CaseMap::utf8ToUpper("", 0, icu::StringPiece(utf8.data(), static_cast<int32_t>(n)),
-                              sink, nullptr, status);
+    icu::CaseMap::utf8ToUpper("", 0, icu::StringPiece(utf8.data(), static_cast<int32_t>(n)), sink,
+                              nullptr, status);
     if (U_FAILURE(status)) {
       // Only an allocation failure inside ICU gets here; keep the text
       // unchanged rather than lose it.

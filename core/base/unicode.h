@@ -1,5 +1,4 @@
-// Unicode text helpers: UTF-8 decoding, upper-casing, white-space trimming
-// and the identifier rules of the served language.
+// Unicode text helpers: UTF-8, upper-casing, white-space trimming, identifiers.
 #pragma once
 
 #include <cstddef>

@@ -38,11 +38,11 @@ class TokenStream {
   explicit TokenStream(std::vector<TokenTree> trees);
 
   const std::vector<TokenTree>& trees() const { return *trees_; }
-  size_t size() const { return trees_->size(); }
-  bool empty() const { return trees_->empty(); }
-  const TokenTree& operator[](size_t i) const { return (*trees_)[i]; }
-  auto begin() const { return trees_->begin(); }
-  auto end() const { return trees_->end(); }
+  size_t size() const;
+  bool empty() const;
+  const TokenTree& operator[](size_t i) const;
+  std::vector<TokenTree>::const_iterator begin() const;
+  std::vector<TokenTree>::const_iterator end() const;
 
   // The trees [first, last) as a new stream (copies the tree handles only).
   TokenStream slice(size_t first, size_t last) const;
@@ -115,6 +115,13 @@ class TokenTree {
   Kind kind_;
   uint32_t origin_;
 };
+
+// TokenStream's accessors need the complete TokenTree.
+inline size_t TokenStream::size() const { return trees_->size(); }
+inline bool TokenStream::empty() const { return trees_->empty(); }
+inline const TokenTree& TokenStream::operator[](size_t i) const { return (*trees_)[i]; }
+inline std::vector<TokenTree>::const_iterator TokenStream::begin() const { return trees_->begin(); }
+inline std::vector<TokenTree>::const_iterator TokenStream::end() const { return trees_->end(); }
 
 // Small constructors for generators.
 TokenTree make_ident(std::string_view text, Span span = Span::call_site());

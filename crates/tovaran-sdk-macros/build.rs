@@ -22,12 +22,22 @@ fn main() {
     println!("cargo:rerun-if-changed={}", root.join("core").display());
     println!("cargo:rerun-if-changed={}", root.join("CMakeLists.txt").display());
     println!("cargo:rerun-if-env-changed=TOVARAN_CMAKE_ARGS");
+    println!("cargo:rerun-if-env-changed=TOVARAN_SOURCE_REVISION");
+    // The revision changes with every commit; HEAD names the branch or the
+    // commit, and the branch's ref file changes when it moves.
+    let head = root.join(".git/HEAD");
+    if head.exists() {
+        println!("cargo:rerun-if-changed={}", head.display());
+        if let Ok(text) = std::fs::read_to_string(&head) {
+            if let Some(r) = text.strip_prefix("ref: ") {
+                println!("cargo:rerun-if-changed={}", root.join(".git").join(r.trim()).display());
+            }
+        }
+    }
 
     let rustc_version = rustc_version();
     let revision = source_revision(&root);
     let pkg_version = env::var("CARGO_PKG_VERSION").unwrap();
-    println!("cargo:rustc-env=TOVARAN_RUSTC_VERSION={}", rustc_version);
-    println!("cargo:rustc-env=TOVARAN_SOURCE_REVISION={}", revision);
 
     let mut configure = Command::new("cmake");
     configure
