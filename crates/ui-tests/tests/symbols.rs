@@ -10,11 +10,6 @@ mod inside_the_sdk {
         pub const XFER: crate::inside_the_sdk::Symbol = tovaran_sdk::symbol_short!("xfer");
     }
 }
-use inside_the_sdk::Symbol as _;
-
-#[allow(dead_code)]
-struct Probe;
-
 #[test]
 fn constants_hold_their_symbols() {
     let env = Env::default();
