@@ -20,13 +20,21 @@ namespace tovaran::quote {
 //  - set: a scalar, interpolated as is (repeated inside repetitions);
 //  - list: drives `$( ... )*` and `$( ... ),*` (all lists inside one
 //    repetition must be equally long);
+//  - nested: a list of lists, for `$( ... $( $x ),* ... )*`: the outer
+//    repetition steps through the outer list, the inner one through the
+//    current element (a plain list inside an inner repetition drives only
+//    that one, whole, on every outer step);
 //  - optional: inside `$( ... )?`, the group stands when it is present;
+//    elsewhere it interpolates its value or nothing;
 //  - flag: expands to nothing; inside `$( ... )?` the group stands iff true.
+// A `$( ... )?` stands when all its optionals are present and all its
+// flags true; it must name at least one of them.
 class Bindings {
  public:
   Bindings& set(std::string name, tokens::TokenStream value);
   Bindings& set(std::string name, tokens::TokenTree value);
   Bindings& list(std::string name, std::vector<tokens::TokenStream> values);
+  Bindings& nested(std::string name, std::vector<std::vector<tokens::TokenStream>> values);
   Bindings& optional(std::string name, std::optional<tokens::TokenStream> value);
   Bindings& flag(std::string name, bool value);
 
@@ -40,7 +48,8 @@ class Bindings {
 class Template {
  public:
   // Parsed once; a template that does not lex or is malformed reports the
-  // problem from every expand.
+  // problem from every expand. Every variable it names must be bound, also
+  // those in parts that do not stand.
   explicit Template(std::string_view text);
   ~Template();
 
@@ -52,10 +61,13 @@ class Template {
 
  private:
   std::shared_ptr<const std::vector<Piece>> pieces_;
+  std::vector<std::string> names_;  // every variable named, each once
   std::string error_;
 };
 
-// An identifier from text: `r#x` gives a raw identifier. Text that is no
+// An identifier from text, by the language's identifier rules (Unicode;
+// keywords and `_` included): `r#x` gives a raw identifier (not `r#_`,
+// `r#self` and the other words that cannot be raw). Text that is no
 // identifier fails (the expansion fails with a message naming the text).
 [[nodiscard]] Result<tokens::TokenTree, tokens::Failure> format_ident(
     std::string_view text, tokens::Span span = tokens::Span::call_site());

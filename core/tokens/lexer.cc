@@ -1,37 +1,116 @@
-// The lexer.
+// The lexer: source text to token trees, iteratively, with a nesting budget.
 #include "tokens/lexer.h"
 
-#include <cctype>
+#include <unicode/uchar.h>
+
+#include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "tokens/diagnostic.h"
+#include "base/unicode.h"
+#include "tokens/literal.h"
 
 namespace tovaran::tokens {
 
 namespace {
 
-constexpr size_t kMaxNesting = 256;
+char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
 
 bool is_punct_char(char c) {
   switch (c) {
     case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/':
     case '%': case '^': case '&': case '|': case '@': case '.': case ',': case ';': case ':':
-    case '#': case '$': case '?': case '\'':
+    case '#': case '$': case '?':
       return true;
     default:
       return false;
   }
 }
 
-bool is_ident_start(unsigned char c) { return c == '_' || std::isalpha(c) || c >= 0x80; }
-bool is_ident_continue(unsigned char c) { return c == '_' || std::isalnum(c) || c >= 0x80; }
+bool is_ascii_ident_char(unsigned char c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// The length of the code point at the start of `text` when it may continue
+// (or, with `start`, begin) an identifier; 0 otherwise.
+size_t ident_char_length(std::string_view text, bool start) {
+  if (text.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(text[0]);
+  if (c < 0x80) {
+    if (start && c >= '0' && c <= '9') return 0;
+    return is_ascii_ident_char(c) ? 1 : 0;
+  }
+  auto step = unicode::decode_utf8(text);
+  if (!step.valid) return 0;
+  bool ok = start ? unicode::is_xid_start(step.code_point) : unicode::is_xid_continue(step.code_point);
+  return ok ? step.length : 0;
+}
+
+// The length of the XID_Continue characters at the start of `text`.
+size_t ident_continue_length(std::string_view text) {
+  size_t n = 0;
+  while (size_t m = ident_char_length(text.substr(n), false)) n += m;
+  return n;
+}
+
+// White space of the language: Pattern_White_Space.
+size_t white_space_length(std::string_view s, size_t i) {
+  switch (s[i]) {
+    case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
+      return 1;
+    case '\xC2':
+      return at(s, i + 1) == '\x85' ? 2 : 0;  // U+0085
+    case '\xE2':
+      if (at(s, i + 1) == '\x80') {
+        char c = at(s, i + 2);
+        // U+200E, U+200F, U+2028, U+2029
+        if (c == '\x8E' || c == '\x8F' || c == '\xA8' || c == '\xA9') return 3;
+      }
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+// A character of a doc comment as the compiler escapes it for the doc
+// attribute's literal: the debug form of each character on its own.
+void append_doc_char(std::string& out, char32_t c, std::string_view utf8) {
+  switch (c) {
+    case '\0': out += "\\0"; return;
+    case '\t': out += "\\t"; return;
+    case '\r': out += "\\r"; return;
+    case '\n': out += "\\n"; return;
+    case '\\': out += "\\\\"; return;
+    case '"': out += "\\\""; return;
+    case '\'': out += "\\'"; return;
+    default: break;
+  }
+  bool printable;
+  if (c < 0x80) {
+    printable = c >= 0x20 && c < 0x7F;
+  } else {
+    int category = u_charType(static_cast<UChar32>(c));
+    printable = !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND) &&
+                category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
+                category != U_SURROGATE && category != U_PRIVATE_USE_CHAR &&
+                category != U_UNASSIGNED && category != U_LINE_SEPARATOR &&
+                category != U_PARAGRAPH_SEPARATOR && category != U_SPACE_SEPARATOR;
+  }
+  if (printable) {
+    out.append(utf8);
+  } else {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
+    out += buf;
+  }
+}
 
 class Lexer {
  public:
   Lexer(std::string_view src, Span span) : src_(src), span_(span) {}
 
   Result<TokenStream, LexError> run() {
+    if (auto bad = first_invalid_utf8()) return Err{LexError{"source is not valid UTF-8", *bad}};
     struct Open {
       char close;
       size_t offset;
@@ -40,279 +119,237 @@ class Lexer {
     std::vector<Open> stack;
     stack.push_back({0, 0, {}});
     while (true) {
-      if (auto e = skip_trivia(stack.back().trees)) return Err{*e};
+      TOVARAN_TRY(skip_trivia(stack.back().trees));
       if (pos_ >= src_.size()) break;
       char c = src_[pos_];
       if (c == '(' || c == '[' || c == '{') {
-        if (stack.size() > kMaxNesting) return error("delimiters nested too deeply");
+        if (stack.size() > kMaxLexNesting) {
+          return error("delimiters nested too deeply (more than " +
+                       std::to_string(kMaxLexNesting) + " levels)");
+        }
         stack.push_back({c == '(' ? ')' : c == '[' ? ']' : '}', pos_, {}});
         ++pos_;
         continue;
       }
       if (c == ')' || c == ']' || c == '}') {
-        if (stack.size() == 1 || stack.back().close != c) {
-          return error(std::string("unexpected closing delimiter `") + c + "`");
+        if (stack.size() == 1) return error(std::string("unexpected closing delimiter: `") + c + "`");
+        if (stack.back().close != c) {
+          return error(std::string("mismatched closing delimiter: `") + c + "`, expected `" +
+                       stack.back().close + "`");
         }
         Open done = std::move(stack.back());
         stack.pop_back();
-        Delimiter d = c == ')' ? Delimiter::Parenthesis : c == ']' ? Delimiter::Bracket
-                                                                   : Delimiter::Brace;
+        Delimiter d = c == ')' ? Delimiter::Parenthesis
+                      : c == ']' ? Delimiter::Bracket
+                                 : Delimiter::Brace;
         stack.back().trees.push_back(make_group(d, TokenStream(std::move(done.trees)), span_));
         ++pos_;
         continue;
       }
-      auto t = token();
-      if (!t.ok()) return Err{t.error()};
-      for (auto& tree : t.value()) stack.back().trees.push_back(std::move(tree));
+      TOVARAN_TRY(token(stack.back().trees));
     }
     if (stack.size() > 1) {
       pos_ = stack.back().offset;
-      return error("unclosed delimiter");
+      return error(std::string("unclosed delimiter: `") + src_[pos_] + "`");
     }
     return TokenStream(std::move(stack.back().trees));
   }
 
  private:
-  Err<LexError> error(std::string message) const { return Err{LexError{std::move(message), pos_}}; }
+  Err<LexError> error(std::string message) const { return error_at(std::move(message), pos_); }
+  static Err<LexError> error_at(std::string message, size_t offset) {
+    return Err{LexError{std::move(message), offset}};
+  }
 
-  char peek(size_t ahead = 0) const {
-    return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : '\0';
+  std::optional<size_t> first_invalid_utf8() const {
+    for (size_t i = 0; i < src_.size();) {
+      if (static_cast<unsigned char>(src_[i]) < 0x80) {
+        ++i;
+        continue;
+      }
+      auto step = unicode::decode_utf8(src_.substr(i));
+      if (!step.valid) return i;
+      i += step.length;
+    }
+    return std::nullopt;
   }
 
   // Skips white space and comments; doc comments become attributes.
-  std::optional<LexError> skip_trivia(std::vector<TokenTree>& out) {
+  Result<Unit, LexError> skip_trivia(std::vector<TokenTree>& out) {
     while (pos_ < src_.size()) {
-      unsigned char c = src_[pos_];
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-        ++pos_;
-      } else if (c == 0xC2 && peek(1) == '\x85') {
-        pos_ += 2;  // U+0085
-      } else if (c == 0xE2 && peek(1) == '\x80' &&
-                 (peek(2) == '\x8E' || peek(2) == '\x8F' || peek(2) == '\xA8' ||
-                  peek(2) == '\xA9')) {
-        pos_ += 3;  // U+200E, U+200F, U+2028, U+2029
-      } else if (c == '/' && peek(1) == '/') {
+      if (size_t n = white_space_length(src_, pos_)) {
+        pos_ += n;
+      } else if (src_[pos_] == '/' && at(src_, pos_ + 1) == '/') {
         size_t start = pos_;
         size_t end = src_.find('\n', pos_);
         if (end == std::string_view::npos) end = src_.size();
-        std::string_view body = src_.substr(start + 2, end - start - 2);
         pos_ = end;
         // `///` is an outer doc comment unless it is `////...`; `//!` inner.
-        if (!body.empty() && body[0] == '/' && (body.size() < 2 || body[1] != '/')) {
-          doc(out, body.substr(1), false);
-        } else if (!body.empty() && body[0] == '!') {
-          doc(out, body.substr(1), true);
+        char third = at(src_, start + 2), fourth = at(src_, start + 3);
+        bool outer = third == '/' && !(start + 3 < end && fourth == '/');
+        bool inner = third == '!';
+        if (outer || inner) {
+          std::string_view body = src_.substr(start + 3, end - start - 3);
+          if (!body.empty() && body.back() == '\r') body.remove_suffix(1);  // CR LF line ends
+          TOVARAN_TRY(doc(out, body, inner, start));
         }
-      } else if (c == '/' && peek(1) == '*') {
+      } else if (src_[pos_] == '/' && at(src_, pos_ + 1) == '*') {
         size_t start = pos_;
         pos_ += 2;
         size_t depth = 1;
         while (pos_ < src_.size() && depth > 0) {
-          if (src_[pos_] == '/' && peek(1) == '*') {
+          if (src_[pos_] == '/' && at(src_, pos_ + 1) == '*') {
             ++depth;
             pos_ += 2;
-          } else if (src_[pos_] == '*' && peek(1) == '/') {
+          } else if (src_[pos_] == '*' && at(src_, pos_ + 1) == '/') {
             --depth;
             pos_ += 2;
           } else {
             ++pos_;
           }
         }
-        if (depth > 0) {
-          pos_ = start;
-          return LexError{"unterminated block comment", start};
-        }
-        std::string_view body = src_.substr(start + 2, pos_ - start - 4);
-        // `/**` is outer doc unless it is `/***` or `/**/`; `/*!` is inner.
-        if (body.size() >= 1 && body[0] == '*' && !(body.size() >= 2 && body[1] == '*') &&
-            body != "*") {
-          doc(out, body.substr(1), false);
-        } else if (!body.empty() && body[0] == '!') {
-          doc(out, body.substr(1), true);
+        if (depth > 0) return error_at("unterminated block comment", start);
+        // `/**` is an outer doc comment unless it is `/***` or `/**/`;
+        // `/*!` is inner.
+        char third = at(src_, start + 2), fourth = at(src_, start + 3);
+        bool outer = third == '*' && fourth != '*' && fourth != '/';
+        bool inner = third == '!';
+        if (outer || inner) {
+          TOVARAN_TRY(doc(out, src_.substr(start + 3, pos_ - start - 5), inner, start));
         }
       } else {
         break;
       }
     }
-    return std::nullopt;
+    return Unit{};
   }
 
-  void doc(std::vector<TokenTree>& out, std::string_view text, bool inner) {
-    out.push_back(make_punct('#', inner ? Spacing::Joint : Spacing::Alone, span_));
+  // `#[doc = "text"]`, `#![doc = "text"]`: both marks stand alone, as the
+  // compiler hands them over.
+  Result<Unit, LexError> doc(std::vector<TokenTree>& out, std::string_view text, bool inner,
+                             size_t offset) {
+    std::string lit = "\"";
+    lit.reserve(text.size() + 2);
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '\r') {
+        if (at(text, i + 1) != '\n') return error_at("bare CR not allowed in doc comment", offset);
+        ++i;  // CR LF reads as LF
+        continue;
+      }
+      auto step = unicode::decode_utf8(text.substr(i));
+      append_doc_char(lit, step.code_point, text.substr(i, step.length));
+      i += step.length;
+    }
+    lit.push_back('"');
+    out.push_back(make_punct('#', Spacing::Alone, span_));
     if (inner) out.push_back(make_punct('!', Spacing::Alone, span_));
     TokenStreamBuilder b;
     b.push(make_ident("doc", span_));
     b.push(make_punct('=', Spacing::Alone, span_));
-    b.push(make_literal(quote_string(text), span_));
+    b.push(make_literal(std::move(lit), span_));
     out.push_back(make_group(Delimiter::Bracket, b.build(), span_));
+    return Unit{};
   }
 
-  Result<std::vector<TokenTree>, LexError> token() {
-    unsigned char c = src_[pos_];
-    size_t start = pos_;
-    // Prefixed literals: b'', b"", br"", r"", r#"", c"", cr"".
-    if (c == 'b' || c == 'r' || c == 'c') {
-      if (auto lit = prefixed_literal()) {
-        if (!lit->ok()) return Err{lit->error()};
-        return std::vector<TokenTree>{make_literal(std::string(src_.substr(start, pos_ - start)), span_)};
-      }
+  Result<Unit, LexError> token(std::vector<TokenTree>& out) {
+    const size_t start = pos_;
+    const char c = src_[pos_];
+    const char next = at(src_, pos_ + 1);
+    const char next2 = at(src_, pos_ + 2);
+    // Prefixed literals: r"", r#""#, b'', b"", br"", c"", cr"".
+    bool raw_start = next == '"' || (next == '#' && ident_char_length(src_.substr(pos_ + 2), true) == 0);
+    if ((c == 'r' && raw_start) || (c == 'b' && (next == '\'' || next == '"')) ||
+        (c == 'c' && next == '"') ||
+        ((c == 'b' || c == 'c') && next == 'r' && (next2 == '"' || next2 == '#'))) {
+      return literal(out);
     }
-    if (is_ident_start(c)) {
-      bool raw = false;
-      if (c == 'r' && peek(1) == '#' && is_ident_start(static_cast<unsigned char>(peek(2)))) {
-        raw = true;
-        pos_ += 2;
-        start = pos_;
-      }
-      while (pos_ < src_.size() && is_ident_continue(static_cast<unsigned char>(src_[pos_]))) ++pos_;
-      std::string text(src_.substr(start, pos_ - start));
-      return std::vector<TokenTree>{raw ? make_raw_ident(text, span_) : make_ident(text, span_)};
-    }
-    if (std::isdigit(c)) {
-      TOVARAN_TRY(number());
-      return std::vector<TokenTree>{make_literal(std::string(src_.substr(start, pos_ - start)), span_)};
-    }
-    if (c == '"') {
-      TOVARAN_TRY(quoted('"'));
-      suffix();
-      return std::vector<TokenTree>{make_literal(std::string(src_.substr(start, pos_ - start)), span_)};
-    }
-    if (c == '\'') {
-      // A char literal, or a lifetime/label: `'a` not followed by `'`.
-      if (is_ident_start(static_cast<unsigned char>(peek(1))) && peek(2) != '\'') {
-        size_t p = pos_ + 1;
-        bool raw = false;
-        if (src_[p] == 'r' && p + 2 < src_.size() && src_[p + 1] == '#') {
-          raw = true;
-          p += 2;
-        }
-        size_t id = p;
-        while (p < src_.size() && is_ident_continue(static_cast<unsigned char>(src_[p]))) ++p;
-        // A multi-byte char literal like 'é' also starts with a non-ASCII byte.
-        if (p < src_.size() && src_[p] == '\'' && !raw) {
-          TOVARAN_TRY(quoted('\''));
-          suffix();
-          return std::vector<TokenTree>{make_literal(std::string(src_.substr(start, pos_ - start)), span_)};
-        }
-        pos_ = p;
-        std::string text(src_.substr(id, p - id));
-        return std::vector<TokenTree>{make_punct('\'', Spacing::Joint, span_),
-                                      raw ? make_raw_ident(text, span_) : make_ident(text, span_)};
-      }
-      TOVARAN_TRY(quoted('\''));
-      suffix();
-      return std::vector<TokenTree>{make_literal(std::string(src_.substr(start, pos_ - start)), span_)};
-    }
-    if (is_punct_char(static_cast<char>(c))) {
-      ++pos_;
-      Spacing s = pos_ < src_.size() && is_punct_char(src_[pos_]) ? Spacing::Joint : Spacing::Alone;
-      // A `'` starting a lifetime after a punct counts as a following punct.
-      return std::vector<TokenTree>{make_punct(static_cast<char>(c), s, span_)};
-    }
-    return error("unknown start of token");
-  }
-
-  // Returns nothing when the text at pos_ is not a prefixed literal.
-  std::optional<Result<Unit, LexError>> prefixed_literal() {
-    size_t p = pos_;
-    bool byte = false, cstr = false, raw = false;
-    if (src_[p] == 'b') {
-      byte = true;
-      ++p;
-    } else if (src_[p] == 'c') {
-      cstr = true;
-      ++p;
-    }
-    if (p < src_.size() && src_[p] == 'r') {
-      raw = true;
-      ++p;
-    }
-    if (!byte && !cstr && !raw) return std::nullopt;
-    if (raw) {
-      size_t hashes = 0;
-      while (p < src_.size() && src_[p] == '#') {
-        ++hashes;
-        ++p;
-      }
-      if (p >= src_.size() || src_[p] != '"') return std::nullopt;
-      if (hashes > 255) {
-        pos_ = p;
-        return Result<Unit, LexError>(error("too many `#` in raw string"));
-      }
-      ++p;
-      std::string close = "\"" + std::string(hashes, '#');
-      size_t end = src_.find(close, p);
-      if (end == std::string_view::npos) {
-        return Result<Unit, LexError>(error("unterminated raw string"));
-      }
-      pos_ = end + close.size();
-      suffix();
-      return Result<Unit, LexError>(Unit{});
-    }
-    if (p < src_.size() && (src_[p] == '"' || (byte && src_[p] == '\''))) {
-      pos_ = p;
-      auto r = quoted(src_[p]);
-      if (!r.ok()) return Result<Unit, LexError>(Err{r.error()});
-      suffix();
-      return Result<Unit, LexError>(Unit{});
-    }
-    return std::nullopt;
-  }
-
-  // A quoted literal body from pos_ (at the opening quote) past the closing
-  // quote; escapes are checked later, when a value is asked for.
-  Result<Unit, LexError> quoted(char q) {
-    size_t start = pos_;
-    ++pos_;
-    while (pos_ < src_.size()) {
-      char c = src_[pos_];
-      if (c == '\\') {
-        pos_ += 2;
-        continue;
-      }
-      if (c == q) {
-        ++pos_;
-        return Unit{};
-      }
-      if (q == '\'' && c == '\n') break;
-      ++pos_;
-    }
-    pos_ = start;
-    return error(q == '"' ? "unterminated double quote string" : "unterminated character literal");
-  }
-
-  void suffix() {
-    if (pos_ < src_.size() && is_ident_start(static_cast<unsigned char>(src_[pos_]))) {
-      while (pos_ < src_.size() && is_ident_continue(static_cast<unsigned char>(src_[pos_]))) ++pos_;
-    }
-  }
-
-  Result<Unit, LexError> number() {
-    auto digits = [&](auto pred) {
-      while (pos_ < src_.size() && (pred(static_cast<unsigned char>(src_[pos_])) || src_[pos_] == '_')) ++pos_;
-    };
-    auto dec = [](unsigned char c) { return std::isdigit(c) != 0; };
-    if (src_[pos_] == '0' && (peek(1) == 'x' || peek(1) == 'o' || peek(1) == 'b')) {
-      pos_ += 2;
-      // Hex digits include `e`; the suffix starts at the first other letter.
-      digits([](unsigned char c) { return std::isxdigit(c) != 0; });
-      suffix();
+    if (c == 'r' && next == '#') return raw_ident(out);
+    if (size_t n = ident_char_length(src_.substr(pos_), true)) {
+      pos_ += n;
+      pos_ += ident_continue_length(src_.substr(pos_));
+      // An identifier directly followed by `#`, a quote or an apostrophe
+      // (a prefix the language reserves) is lexed as separate tokens; what
+      // parses the tokens refuses them where they do not belong.
+      out.push_back(make_ident(src_.substr(start, pos_ - start), span_));
       return Unit{};
     }
-    digits(dec);
-    // A fraction: `.` followed by a digit, or by nothing that could start a
-    // field, method or range (`1.` is a float, `1..2` a range, `1.foo` a call).
-    if (peek() == '.' && peek(1) != '.' && !is_ident_start(static_cast<unsigned char>(peek(1)))) {
+    if (c >= '0' && c <= '9') return literal(out);
+    if (c == '"') return literal(out);
+    if (c == '\'') return quote(out);
+    if (is_punct_char(c)) {
       ++pos_;
-      if (std::isdigit(static_cast<unsigned char>(peek()))) digits(dec);
+      // Joint when another punctuation token follows at once; a comment is
+      // white space, and an apostrophe starts a lifetime or a character.
+      char n = at(src_, pos_);
+      bool comment = n == '/' && (at(src_, pos_ + 1) == '/' || at(src_, pos_ + 1) == '*');
+      Spacing s = is_punct_char(n) && !comment ? Spacing::Joint : Spacing::Alone;
+      out.push_back(make_punct(c, s, span_));
+      return Unit{};
     }
-    if ((peek() == 'e' || peek() == 'E') &&
-        (std::isdigit(static_cast<unsigned char>(peek(1))) ||
-         ((peek(1) == '+' || peek(1) == '-') && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
-      pos_ += 2;
-      digits(dec);
+    return error(unknown_char_message());
+  }
+
+  std::string unknown_char_message() const {
+    auto step = unicode::decode_utf8(src_.substr(pos_));
+    unsigned char c = static_cast<unsigned char>(src_[pos_]);
+    if (c >= 0x21 && c < 0x7F) return std::string("unknown start of token: ") + src_[pos_];
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "unknown start of token: U+%04X", static_cast<unsigned>(step.code_point));
+    return buf;
+  }
+
+  Result<Unit, LexError> literal(std::vector<TokenTree>& out) {
+    const size_t start = pos_;
+    auto extent = scan_literal(src_.substr(pos_));
+    if (!extent.ok()) return error_at(std::move(extent).error(), start);
+    std::string_view text = src_.substr(start, extent->end);
+    if (auto ok = check_literal(text); !ok.ok()) return error_at(std::move(ok).error(), start);
+    pos_ = start + extent->end;
+    out.push_back(make_literal(std::string(text), span_));
+    return Unit{};
+  }
+
+  // r#name
+  Result<Unit, LexError> raw_ident(std::vector<TokenTree>& out) {
+    const size_t start = pos_;
+    pos_ += 2;
+    size_t n = identifier_length(src_.substr(pos_));
+    std::string_view text = src_.substr(pos_, n);
+    pos_ += n;
+    if (text == "_") return error_at("`_` cannot be a raw identifier", start);
+    if (!unicode::is_raw_identifier_allowed(text)) {
+      return error_at("`" + std::string(text) + "` cannot be a raw identifier", start);
     }
-    suffix();
+    out.push_back(make_raw_ident(text, span_));
+    return Unit{};
+  }
+
+  // After `'`: a lifetime or label (`'a`, `'r#a`), else a character literal.
+  Result<Unit, LexError> quote(std::vector<TokenTree>& out) {
+    const size_t start = pos_;
+    std::string_view rest = src_.substr(pos_ + 1);
+    size_t first = rest.empty() ? 0 : unicode::decode_utf8(rest).length;
+    bool second_is_quote = at(rest, first) == '\'';
+    bool digit = !rest.empty() && rest[0] >= '0' && rest[0] <= '9';
+    bool can_be_lifetime = !second_is_quote && (ident_char_length(rest, true) > 0 || digit);
+    if (!can_be_lifetime) return literal(out);
+    if (rest[0] == 'r' && at(rest, 1) == '#' && ident_char_length(rest.substr(2), true) > 0) {
+      size_t n = identifier_length(rest.substr(2));
+      std::string_view text = rest.substr(2, n);
+      if (!unicode::is_raw_identifier_allowed(text) || text == "_") {
+        return error_at("`" + std::string(text) + "` cannot be a raw lifetime", start);
+      }
+      pos_ += 3 + n;
+      out.push_back(make_punct('\'', Spacing::Joint, span_));
+      out.push_back(make_raw_ident(text, span_));
+      return Unit{};
+    }
+    size_t n = first + ident_continue_length(rest.substr(first));
+    if (at(rest, n) == '\'') return literal(out);  // `'ab'`: a character literal, judged as one
+    if (digit) return error_at("lifetimes cannot start with a number", start);
+    pos_ += 1 + n;
+    out.push_back(make_punct('\'', Spacing::Joint, span_));
+    out.push_back(make_ident(rest.substr(0, n), span_));
     return Unit{};
   }
 
@@ -325,6 +362,11 @@ class Lexer {
 
 Result<TokenStream, LexError> lex(std::string_view source, Span span) {
   return Lexer(source, span).run();
+}
+
+size_t identifier_length(std::string_view text) {
+  size_t n = ident_char_length(text, true);
+  return n == 0 ? 0 : n + ident_continue_length(text.substr(n));
 }
 
 }  // namespace tovaran::tokens

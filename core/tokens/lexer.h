@@ -18,8 +18,16 @@ struct LexError {
 };
 
 // Every token gets `span`. Doc comments become `#[doc = "..."]` attributes
-// (`#![doc = "..."]` for inner ones); other comments are skipped.
+// (`#![doc = "..."]` for inner ones); other comments are skipped. Delimiters
+// nest at most kMaxLexNesting deep.
 [[nodiscard]] Result<TokenStream, LexError> lex(std::string_view source,
                                                 Span span = Span::call_site());
+
+inline constexpr size_t kMaxLexNesting = 256;
+
+// The byte length of the identifier (XID_Start or `_`, then XID_Continue
+// characters) at the start of `text`; 0 when none starts there. A raw
+// prefix `r#` is not part of it.
+[[nodiscard]] size_t identifier_length(std::string_view text);
 
 }  // namespace tovaran::tokens

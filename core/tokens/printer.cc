@@ -1,63 +1,113 @@
-// The token printer.
+// The token printer: iterative, so that no nesting depth can exhaust the
+// stack.
 #include "tokens/printer.h"
+
+#include <vector>
 
 namespace tovaran::tokens {
 
 namespace {
 
-void print_into(std::string& out, const TokenStream& stream);
+class Printer {
+ public:
+  std::string take() { return std::move(out_); }
 
-// Whether a space goes before the next token, given what was printed last.
-struct State {
-  bool at_start = true;  // nothing yet, or just after an opening delimiter
-  bool joint = false;    // the last token was a joint punct
-};
-
-void print_tree(std::string& out, const TokenTree& t, State& s) {
-  if (!s.at_start && !s.joint) out.push_back(' ');
-  s.at_start = false;
-  s.joint = false;
-  if (const Group* g = t.group()) {
-    const char* open = "";
-    const char* close = "";
-    switch (g->delimiter) {
-      case Delimiter::Parenthesis: open = "("; close = ")"; break;
-      case Delimiter::Brace: open = "{"; close = "}"; break;
-      case Delimiter::Bracket: open = "["; close = "]"; break;
-      case Delimiter::None: break;
+  void stream(const TokenStream& s) {
+    // Each frame is a stream being printed and the delimiter that closes it
+    // (none for the outermost stream and for invisible groups).
+    struct Frame {
+      const TokenStream* stream;
+      size_t next;
+      char close;
+    };
+    std::vector<Frame> stack{{&s, 0, 0}};
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next == f.stream->size()) {
+        if (f.close) {
+          out_.push_back(f.close);
+          end_word();
+        }
+        stack.pop_back();
+        continue;
+      }
+      const TokenTree& t = (*f.stream)[f.next++];
+      if (const Group* g = t.group()) {
+        char open = 0, close = 0;
+        switch (g->delimiter) {
+          case Delimiter::Parenthesis: open = '(', close = ')'; break;
+          case Delimiter::Brace: open = '{', close = '}'; break;
+          case Delimiter::Bracket: open = '[', close = ']'; break;
+          case Delimiter::None: break;
+        }
+        if (open) {
+          separate(false);
+          out_.push_back(open);
+          end_word();
+          at_start_ = true;
+        }
+        stack.push_back({&g->stream, 0, close});
+        continue;
+      }
+      leaf(t);
     }
-    out += open;
-    print_into(out, g->stream);
-    out += close;
-  } else if (const Ident* i = t.ident()) {
-    if (i->raw) out += "r#";
-    out += i->text;
-  } else if (const Punct* p = t.punct()) {
-    out.push_back(p->ch);
-    s.joint = p->spacing == Spacing::Joint;
-  } else if (const Literal* l = t.literal()) {
-    out += l->text;
   }
-}
 
-void print_into(std::string& out, const TokenStream& stream) {
-  State s;
-  for (const TokenTree& t : stream) print_tree(out, t, s);
-}
+  // An identifier, punct or literal.
+  void leaf(const TokenTree& t) {
+    if (const Ident* i = t.ident()) {
+      separate(false);
+      if (i->raw) out_ += "r#";
+      out_ += i->text;
+    } else if (const Punct* p = t.punct()) {
+      separate(p->ch == '/' || p->ch == '*');
+      out_.push_back(p->ch);
+      at_start_ = false;
+      joint_ = p->spacing == Spacing::Joint;
+      return;
+    } else if (const Literal* l = t.literal()) {
+      separate(false);
+      out_ += l->text;
+    }
+    end_word();
+  }
+
+ private:
+  void end_word() {
+    at_start_ = false;
+    joint_ = false;
+  }
+
+  // A space before the next token unless it follows an opening delimiter
+  // or a joint punct. A joint `/` before `/` or `*` still gets one: the two
+  // together would open a comment.
+  void separate(bool slash_or_star) {
+    if (at_start_) return;
+    if (joint_ && !(slash_or_star && out_.back() == '/')) return;
+    out_.push_back(' ');
+  }
+
+  std::string out_;
+  bool at_start_ = true;  // nothing yet, or just after an opening delimiter
+  bool joint_ = false;    // the last token was a joint punct
+};
 
 }  // namespace
 
 std::string print(const TokenStream& stream) {
-  std::string out;
-  print_into(out, stream);
-  return out;
+  Printer p;
+  p.stream(stream);
+  return p.take();
 }
 
 std::string print(const TokenTree& tree) {
-  std::string out;
-  State s;
-  print_tree(out, tree, s);
-  return out;
+  Printer p;
+  if (tree.group()) {
+    p.stream(TokenStream(std::vector<TokenTree>{tree}));  // shares the group's stream
+  } else {
+    p.leaf(tree);
+  }
+  return p.take();
 }
 
 }  // namespace tovaran::tokens
