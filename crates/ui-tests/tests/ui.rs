@@ -6,7 +6,8 @@
 //!
 //! (line and column of the error's primary span, then its message). A
 //! fixture without expectations must compile. A macro expansion that fails
-//! is expected as `proc macro panicked: <its message>`.
+//! is expected as `proc macro panicked: <its message>`, whichever kind of
+//! macro it was.
 
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -95,7 +96,7 @@ fn diagnostics(stderr: &str) -> Vec<Diag> {
             }
             j += 1;
         }
-        if message == "proc macro panicked" {
+        if message == "proc macro panicked" || message == "custom attribute panicked" {
             let mut k = i;
             while k < lines.len() && !lines[k].starts_with("error") && !lines[k].starts_with("warning") {
                 if let Some(m) = lines[k].trim_start().strip_prefix("= help: message: ") {
