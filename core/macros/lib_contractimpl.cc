@@ -1,11 +1,66 @@
-// The `contractimpl` entry.
+// The `contractimpl` entry: the exported wrappers of an impl block, and the
+// two attributes that make the client methods and the spec entries of the
+// same block.
+#include "args/records.h"
+#include "macros/derive_fn.h"
 #include "macros/lib.h"
+#include "macros/syntax_ext.h"
+#include "quote/template.h"
+#include "tokens/literal.h"
+#include "tokens/printer.h"
 
 namespace tovaran::macros {
+
+namespace {
+
+const quote::Template kContractImpl(R"(
+  #[$crate_path::contractclient(crate_path = $crate_path_text, name = $client_name, impl_only = true)]
+  #[$crate_path::contractspecfn(name = $self_type_text)]
+  $impl_block
+  $( $wrapper )*
+)");
+
+}  // namespace
 
 using tokens::Expansion;
 using tokens::TokenStream;
 
-Expansion contractimpl(const TokenStream& args, const TokenStream& item) { return not_available(Macro::contractimpl); }
+Expansion contractimpl(const TokenStream& args, const TokenStream& item) {
+  auto record = args::ContractImplArgs::decode(args);
+  if (!record.ok()) return record.error().to_compile_errors();
+  auto parsed = syntax::parse_item_impl(item);
+  if (!parsed.ok()) return parsed.error().to_compile_errors();
+  const syntax::ItemImpl& block = parsed.value();
+
+  TokenStream crate_path = record->crate_path.tokens();
+  TokenStream impl_block = block.slice.tokens();
+  std::optional<tokens::Ident> trait_name = impl_trait_name(block);
+  std::string client_name = impl_client_name(*block.self_ty);
+
+  std::vector<TokenStream> wrappers;
+  for (const syntax::ImplItemFn* fn : impl_pub_methods(block)) {
+    TokenStream call = TOVARAN_TRY(impl_call_path(*block.self_ty, fn->sig.ident));
+    PubFn wrapper = TOVARAN_TRY(derive_pub_fn(crate_path, call, fn->sig.ident, fn->attrs,
+                                              fn->sig.inputs, trait_name, client_name));
+    if (!wrapper.ok()) {
+      // Without the attributes: the client and spec entries of a block whose
+      // wrappers failed would only add errors of their own.
+      tokens::TokenStreamBuilder out;
+      out.append(impl_block).append(wrapper.error().to_compile_errors());
+      return out.build();
+    }
+    wrappers.push_back(std::move(wrapper).value());
+  }
+
+  return kContractImpl.expand(
+      quote::Bindings()
+          .set("crate_path", crate_path)
+          .set("crate_path_text", tokens::make_string_literal(tokens::print(crate_path)))
+          .set("client_name", tokens::make_string_literal(client_name))
+          .set("self_type_text",
+               tokens::make_string_literal(tokens::print(block.self_ty->tokens())))
+          .set("impl_block", impl_block)
+          .list("wrapper", std::move(wrappers)));
+}
 
 }  // namespace tovaran::macros

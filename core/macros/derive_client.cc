@@ -1,0 +1,141 @@
+// The generated client of a contract.
+#include "macros/derive_client.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "macros/symbol.h"
+#include "quote/template.h"
+#include "tokens/literal.h"
+
+namespace tovaran::macros {
+
+namespace {
+
+const quote::Template kClientType(R"(
+  #[doc = $doc]
+  pub struct $name<'a> {
+      pub env: $crate_path::Env,
+      pub address: $crate_path::Address,
+      #[doc(hidden)]
+      _phantom: core::marker::PhantomData<&'a ()>,
+  }
+  impl<'a> $name<'a> {
+      pub fn new(env: &$crate_path::Env, address: &$crate_path::Address) -> Self {
+          Self {
+              env: env.clone(),
+              address: address.clone(),
+              _phantom: core::marker::PhantomData,
+          }
+      }
+  }
+)");
+
+const quote::Template kClientImpl(R"(
+  impl<'a> $name<'a> {
+      $( $methods )*
+  }
+)");
+
+// Only the plain method imports `Not`: its twin has no use for it.
+const quote::Template kMethodPair(R"(
+  $( $attr )*
+  pub fn $fn(&self, $( $arg ),*) -> $output {
+      use core::ops::Not;
+      use $crate_path::{IntoVal, FromVal};
+      let res = self.env.invoke_contract(&self.address, &$symbol, $crate_path::vec![&self.env, $( $arg_name.into_val(&self.env) ),*],);
+      res
+  }
+  $( $attr )*
+  pub fn $try_fn(&self, $( $arg ),*) -> $try_output {
+      use $crate_path::{IntoVal, FromVal};
+      let res = self.env.try_invoke_contract(&self.address, &$symbol, $crate_path::vec![&self.env, $( $arg_name.into_val(&self.env) ),*],);
+      res
+  }
+)");
+
+// What the symbol of a long name is built with at run time.
+const quote::Template kSelfEnv("&self.env");
+
+bool begins_with_two_underscores(const tokens::Ident& ident) {
+  return ident.printed().rfind("__", 0) == 0;
+}
+
+// The method pair of one function, or nothing when one of its arguments is
+// no simple name (the errors go to `errors`).
+Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
+    const tokens::TokenStream& crate_path, const tokens::TokenStream& self_env, const Fn& fn,
+    tokens::Errors& errors) {
+  const std::vector<syntax::FnArg>& inputs = *fn.inputs;
+  size_t first = !inputs.empty() && is_env_arg(inputs.front()) ? 1 : 0;
+
+  std::vector<tokens::TokenStream> args, arg_names;
+  for (size_t i = first; i < inputs.size(); ++i) {
+    auto name = fn_arg_ident(inputs[i]);
+    if (!name.ok()) {
+      errors.append(name.error());
+      continue;
+    }
+    tokens::TokenStreamBuilder arg_name;
+    arg_names.push_back(arg_name.push(tokens::TokenTree(name.value())).build());
+    args.push_back(fn_arg_make_ref(inputs[i]));
+  }
+  // Once any function has failed, no method is emitted: only the errors of
+  // the later functions still matter.
+  if (!errors.empty()) return std::optional<tokens::TokenStream>();
+
+  const tokens::Ident& ident = *fn.ident;
+  tokens::TokenStream symbol = TOVARAN_TRY(short_or_long(
+      crate_path, self_env, tokens::make_string_literal(ident.printed(), ident.span)));
+  tokens::TokenTree try_fn = TOVARAN_TRY(quote::format_ident("try_" + ident.text, ident.span));
+
+  std::vector<tokens::TokenStream> attrs;
+  attrs.reserve(fn.attrs->size());
+  for (const syntax::Attribute& a : *fn.attrs) attrs.push_back(a.tokens());
+
+  tokens::TokenStream pair =
+      TOVARAN_TRY(kMethodPair.expand(quote::Bindings()
+                                         .set("crate_path", crate_path)
+                                         .list("attr", std::move(attrs))
+                                         .set("fn", tokens::TokenTree(ident))
+                                         .set("try_fn", std::move(try_fn))
+                                         .list("arg", std::move(args))
+                                         .list("arg_name", std::move(arg_names))
+                                         .set("symbol", std::move(symbol))
+                                         .set("output", fn.output_type())
+                                         .set("try_output", fn.try_output(crate_path))));
+  return std::optional<tokens::TokenStream>(std::move(pair));
+}
+
+}  // namespace
+
+tokens::Expansion derive_client_type(const tokens::TokenStream& crate_path,
+                                     std::string_view type_text, std::string_view client_name) {
+  std::string doc = std::string(client_name) + " is a client for calling the contract defined in " +
+                    tokens::quote_string(type_text) + ".";
+  tokens::TokenTree name = TOVARAN_TRY(quote::format_ident(client_name));
+  return kClientType.expand(quote::Bindings()
+                                .set("crate_path", crate_path)
+                                .set("doc", tokens::make_string_literal(doc))
+                                .set("name", std::move(name)));
+}
+
+tokens::Expansion derive_client_impl(const tokens::TokenStream& crate_path,
+                                     std::string_view client_name, std::span<const Fn> fns) {
+  tokens::TokenStream self_env = TOVARAN_TRY(kSelfEnv.expand(quote::Bindings()));
+  tokens::Errors errors;
+  std::vector<tokens::TokenStream> methods;
+  for (const Fn& fn : fns) {
+    if (begins_with_two_underscores(*fn.ident)) continue;
+    auto pair = TOVARAN_TRY(method_pair(crate_path, self_env, fn, errors));
+    if (pair) methods.push_back(std::move(*pair));
+  }
+  if (!errors.empty()) return errors.to_compile_errors();
+
+  tokens::TokenTree name = TOVARAN_TRY(quote::format_ident(client_name));
+  return kClientImpl.expand(
+      quote::Bindings().set("name", std::move(name)).list("methods", std::move(methods)));
+}
+
+}  // namespace tovaran::macros

@@ -1,0 +1,515 @@
+// The generated client: the type and its constructor, the method pairs with
+// their argument, symbol and result forms, the argument errors collected
+// over all functions, and the `contract` and `contractclient` outputs.
+#include "macros/derive_client.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "macros/lib.h"
+#include "tokens/lexer.h"
+#include "tokens/literal.h"
+#include "tokens/printer.h"
+
+namespace tovaran::macros {
+namespace {
+
+using tokens::Span;
+using tokens::TokenStream;
+using tokens::TokenTree;
+
+// Gives every tree span handle k + 1 and origin k, k its pre-order index, as
+// the bridge numbers an input.
+TokenStream number_trees(const TokenStream& in, uint32_t& next) {
+  tokens::TokenStreamBuilder out;
+  for (const TokenTree& t : in) {
+    uint32_t k = next++;
+    Span s{k + 1};
+    if (const auto* g = t.group()) {
+      TokenStream inner = number_trees(g->stream, next);
+      out.push(TokenTree(tokens::Group{g->delimiter, inner, s}, k));
+    } else if (const auto* i = t.ident()) {
+      out.push(TokenTree(tokens::Ident{i->text, i->raw, s}, k));
+    } else if (const auto* p = t.punct()) {
+      out.push(TokenTree(tokens::Punct{p->ch, p->spacing, s}, k));
+    } else {
+      out.push(TokenTree(tokens::Literal{t.literal()->text, s, nullptr}, k));
+    }
+  }
+  return out.build();
+}
+
+TokenStream input(std::string_view src, uint32_t first = 0) {
+  auto lexed = tokens::lex(src);
+  EXPECT_TRUE(lexed.ok()) << src;
+  return number_trees(lexed.ok() ? lexed.value() : TokenStream(), first);
+}
+
+std::string printed(std::string_view src) {
+  auto lexed = tokens::lex(src);
+  EXPECT_TRUE(lexed.ok()) << src;
+  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
+}
+
+// Text without spaces, for finding a piece of an output that need not be
+// balanced tokens.
+std::string squash(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch != ' ' && ch != '\n') out += ch;
+  }
+  return out;
+}
+
+bool find_span(const TokenStream& s, std::string_view text, int& n, Span& out) {
+  for (const TokenTree& t : s) {
+    if (!t.group() && tokens::print(t) == text && n-- == 0) {
+      out = t.span();
+      return true;
+    }
+    if (const auto* g = t.group(); g && find_span(g->stream, text, n, out)) return true;
+  }
+  return false;
+}
+// The span of the `n`-th token (pre-order) printed as `text`.
+Span span_of(const TokenStream& s, std::string_view text, int n = 0) {
+  Span out;
+  EXPECT_TRUE(find_span(s, text, n, out)) << "no token " << text;
+  return out;
+}
+
+struct CompileError {
+  std::string text;
+  uint32_t span;
+  friend bool operator==(const CompileError&, const CompileError&) = default;
+};
+void PrintTo(const CompileError& e, std::ostream* os) { *os << '"' << e.text << "\"@" << e.span; }
+
+// The `::core::compile_error! { "text" }` sequences from `from` on; nullopt
+// when anything else stands there.
+std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out, size_t from = 0) {
+  std::vector<CompileError> errors;
+  for (size_t i = from; i < out.size(); i += 8) {
+    if (i + 7 >= out.size() || !out[i + 5].is_ident("compile_error")) return std::nullopt;
+    const auto* g = out[i + 7].group();
+    if (!g || g->stream.size() != 1 || !g->stream[0].literal()) return std::nullopt;
+    auto text = tokens::string_value(g->stream[0].literal()->text);
+    if (!text.ok() || out[i].span() != out[i + 7].span()) return std::nullopt;
+    errors.push_back({text.value(), out[i].span().handle});
+  }
+  return errors;
+}
+
+TokenStream sdk(std::string_view text = "sdk") { return tokens::lex(text).value(); }
+
+// ---- the client type ----
+
+TEST(DeriveClientType, StructAndConstructor) {
+  auto out = derive_client_type(sdk(), "Calc", "CalcClient");
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(tokens::print(out.value()), printed(R"(
+    #[doc = "CalcClient is a client for calling the contract defined in \"Calc\"."]
+    pub struct CalcClient<'a> {
+        pub env: sdk::Env,
+        pub address: sdk::Address,
+        #[doc(hidden)]
+        _phantom: core::marker::PhantomData<&'a ()>,
+    }
+    impl<'a> CalcClient<'a> {
+        pub fn new(env: &sdk::Env, address: &sdk::Address) -> Self {
+            Self {
+                env: env.clone(),
+                address: address.clone(),
+                _phantom: core::marker::PhantomData,
+            }
+        }
+    }
+  )"));
+}
+
+TEST(DeriveClientType, DocQuotesTheTypeTextAndNamesMustBeIdentifiers) {
+  struct Case {
+    const char* type_text;
+    const char* client;
+    const char* doc_value;  // null: the expansion fails
+  } cases[] = {
+      {"r#Calc", "r#CalcClient",
+       "r#CalcClient is a client for calling the contract defined in \"r#Calc\"."},
+      {"my :: Calc < u8 >", "Client",
+       "Client is a client for calling the contract defined in \"my :: Calc < u8 >\"."},
+      {"a\"b\\c", "X", "X is a client for calling the contract defined in \"a\\\"b\\\\c\"."},
+      {"Calc", "1x", nullptr},
+      {"Calc", "a-b", nullptr},
+      {"Calc", "a b", nullptr},
+      {"Calc", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client);
+    auto out = derive_client_type(sdk(), c.type_text, c.client);
+    if (!c.doc_value) {
+      ASSERT_FALSE(out.ok());
+      EXPECT_EQ(out.error().message, "`" + std::string(c.client) + "` is not a valid identifier");
+      continue;
+    }
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    // #[doc = "..."]: the literal inside the first bracket group.
+    const TokenStream& attr = out.value()[1].group()->stream;
+    ASSERT_EQ(attr.size(), 3u);
+    auto doc = tokens::string_value(attr[2].literal()->text);
+    ASSERT_TRUE(doc.ok());
+    EXPECT_EQ(doc.value(), c.doc_value);
+    EXPECT_EQ(tokens::print(out.value()[4]), c.client);
+  }
+}
+
+// ---- the client methods ----
+
+struct Item {
+  TokenStream tokens;
+  syntax::HasFnsItem parsed;
+  std::vector<Fn> fns;
+};
+
+// Parsed in place: the Fn views borrow from `parsed`.
+void parse_into(Item& item, std::string_view src) {
+  item.tokens = input(src);
+  auto parsed = parse_has_fns_item(item.tokens);
+  ASSERT_TRUE(parsed.ok()) << parsed.error().messages()[0].text;
+  item.parsed = std::move(parsed).value();
+  item.fns = has_fns_item_fns(item.parsed);
+}
+
+TEST(DeriveClientImpl, MethodPairFollowsTheTemplate) {
+  Item item;
+  parse_into(item, R"(trait T {
+    /// Adds.
+    fn add(env: Env, a: u32, b: &Bytes) -> Result<u32, MyError>;
+  })");
+  auto out = derive_client_impl(sdk(), "TClient", item.fns);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  EXPECT_EQ(tokens::print(out.value()), printed(R"(
+    impl<'a> TClient<'a> {
+        #[doc = " Adds."]
+        pub fn add(&self, a: &u32, b: &Bytes) -> u32 {
+            use core::ops::Not;
+            use sdk::{IntoVal, FromVal};
+            let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            res
+        }
+        #[doc = " Adds."]
+        pub fn try_add(&self, a: &u32, b: &Bytes) -> Result<Result<u32, <u32 as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, Result<MyError, sdk::InvokeError> > {
+            use sdk::{IntoVal, FromVal};
+            let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            res
+        }
+    }
+  )"));
+}
+
+// One function each; the parts of its method pair that the case is about.
+TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
+  struct Case {
+    const char* fn;
+    std::vector<const char*> present;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"fn f();",
+       {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],",
+        "pub fn try_f(&self,) -> Result<Result<(),", "Result<sdk::Error, sdk::InvokeError> >"},
+       {}},
+      {"fn f(env: Env);", {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],"}, {}},
+      {"fn f(env: &Env);", {"pub fn f(&self,) -> ()"}, {}},
+      {"fn f(e: &mut my::Env, x: u32);",
+       {"pub fn f(&self, x: &u32) -> ()", "sdk::vec![&self.env, x.into_val(&self.env)],"},
+       {}},
+      // Only a leading environment is dropped.
+      {"fn f(x: u32, env: Env);",
+       {"pub fn f(&self, x: &u32, env: &Env)",
+        "sdk::vec![&self.env, x.into_val(&self.env), env.into_val(&self.env)],"},
+       {}},
+      {"fn f(a: &Bytes, b: &mut Vec<u32>, mut c: u32);",
+       {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, mut c: &u32)",
+        "a.into_val(&self.env), b.into_val(&self.env), c.into_val(&self.env)"},
+       {}},
+      {"fn f() -> u32;", {"-> u32 {", "Result<Result<u32, <u32 as sdk::TryFromVal"}, {}},
+      {"fn transfer_from();",
+       {"&{ sdk::Symbol::new(&self.env, \"transfer_from\") }", "pub fn try_transfer_from"},
+       {}},
+      {"fn abcdefghi();", {"sdk::Symbol::short(\"abcdefghi\")"}, {"Symbol::new"}},
+      // Long names are built at run time whatever their characters.
+      {"fn r#transfer_from_it();",
+       {"pub fn r#transfer_from_it(", "pub fn try_transfer_from_it(",
+        "sdk::Symbol::new(&self.env, \"r#transfer_from_it\")"},
+       {}},
+      // A short raw name holds `#`: the symbol's error stands in its place,
+      // and the twin is named without the prefix.
+      {"fn r#type();",
+       {"pub fn r#type(&self,)", "pub fn try_type(&self,)",
+        "&::core::compile_error! { \"symbol bad char: encountered 35, supported range "
+        "[a-zA-Z0-9_]\" }"},
+       {"try_r#type"}},
+      // Attributes are copied onto both methods.
+      {"#[cfg(test)] fn f();", {"#[cfg(test)] pub fn f(", "#[cfg(test)] pub fn try_f("}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fn);
+    Item item;
+    parse_into(item, "trait T { " + std::string(c.fn) + " }");
+    auto out = derive_client_impl(sdk(), "C", item.fns);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    std::string text = squash(tokens::print(out.value()));
+    for (const char* p : c.present) {
+      EXPECT_NE(text.find(squash(p)), std::string::npos) << p << "\n" << text;
+    }
+    for (const char* a : c.absent) EXPECT_EQ(text.find(squash(a)), std::string::npos) << a;
+  }
+}
+
+TEST(DeriveClientImpl, WhichFunctionsGetMethods) {
+  struct Case {
+    const char* item;
+    std::vector<std::string> methods;
+  } cases[] = {
+      {"trait T { fn a(); fn __check_auth(env: Env, (x, y): (u32, u32)); fn __b(); fn _c(); }",
+       {"a", "try_a", "_c", "try__c"}},
+      {"impl C { pub fn a() {} fn b() {} pub(crate) fn c() {} const K: u32 = 1; }", {"a", "try_a"}},
+      {"impl T for C { fn a() {} fn b() {} }", {"a", "try_a", "b", "try_b"}},
+      {"trait T {}", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Item item;
+    parse_into(item, c.item);
+    auto out = derive_client_impl(sdk(), "C", item.fns);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    std::vector<std::string> got;
+    const TokenStream& body = out.value().trees().back().group()->stream;
+    for (size_t k = 0; k + 2 < body.size(); ++k) {
+      if (body[k].is_ident("pub") && body[k + 1].is_ident("fn")) {
+        got.push_back(body[k + 2].ident()->printed());
+      }
+    }
+    EXPECT_EQ(got, c.methods);
+  }
+}
+
+TEST(DeriveClientImpl, NamesKeepTheirInputSpans) {
+  Item item;
+  parse_into(item, "trait T { fn hello(who: Address); }");
+  auto out = derive_client_impl(sdk(), "C", item.fns);
+  ASSERT_TRUE(out.ok());
+  const TokenStream& o = out.value();
+  EXPECT_EQ(span_of(o, "hello"), span_of(item.tokens, "hello"));
+  EXPECT_EQ(span_of(o, "try_hello"), span_of(item.tokens, "hello"));
+  EXPECT_EQ(span_of(o, "\"hello\""), span_of(item.tokens, "hello"));
+  EXPECT_EQ(span_of(o, "who", 0), span_of(item.tokens, "who"));  // parameter
+  EXPECT_EQ(span_of(o, "who", 1), span_of(item.tokens, "who"));  // argument
+  EXPECT_EQ(span_of(o, "C"), Span::call_site());
+}
+
+TEST(DeriveClientImpl, ArgumentErrorsOfAllFunctionsAreTheWholeOutput) {
+  constexpr const char* kText =
+      "argument in this form is not supported, use simple named arguments only";
+  struct Case {
+    const char* item;
+    std::vector<const char*> at;  // the first token of each failing argument
+  } cases[] = {
+      {"trait T { fn f(env: Env, (x, y): (u32, u32)); }", {"("}},
+      {"trait T { fn f(_: u32, ok: u32); }", {"_"}},
+      {"trait T { fn f(&self); }", {"&"}},
+      // Function order, then argument order; functions in between still
+      // count but emit nothing.
+      {"trait T { fn f(_: u32); fn g(ok: u32); fn h(self, _: i64); }", {"_", "self", "_"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Item item;
+    parse_into(item, c.item);
+    auto out = derive_client_impl(sdk(), "C", item.fns);
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    auto errors = compile_errors(out.value());
+    ASSERT_TRUE(errors.has_value()) << tokens::print(out.value());
+    std::vector<CompileError> want;
+    std::vector<int> seen(128, 0);
+    for (const char* tok : c.at) {
+      // `(` stands for the tuple pattern's group: the fifth tree of the
+      // parameter list `(env: Env, (x, y): ...)`.
+      Span s = tok[0] == '('
+                   ? item.tokens[2].group()->stream[2].group()->stream[4].span()
+                   : span_of(item.tokens, tok, seen[static_cast<unsigned char>(tok[0])]++);
+      want.push_back({kText, s.handle});
+    }
+    EXPECT_EQ(*errors, want);
+  }
+}
+
+TEST(DeriveClientImpl, ClientNameIsCheckedOnlyWithoutErrors) {
+  Item good, bad;
+  parse_into(good, "trait T { fn f(); }");
+  parse_into(bad, "trait T { fn f(_: u32); }");
+  for (const char* name : {"1x", "a-b", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(derive_client_impl(sdk(), name, good.fns).ok());
+    auto out = derive_client_impl(sdk(), name, bad.fns);
+    ASSERT_TRUE(out.ok());
+    EXPECT_TRUE(compile_errors(out.value()).has_value());
+  }
+  auto raw = derive_client_impl(sdk(), "r#Client", good.fns);
+  ASSERT_TRUE(raw.ok());
+  EXPECT_EQ(tokens::print(raw.value().slice(0, 10)), printed("impl<'a> r#Client<'a>"));
+}
+
+// ---- the entries ----
+
+struct Expanded {
+  TokenStream item;
+  tokens::Expansion out;
+};
+
+// Arguments are numbered apart from the item so their spans differ.
+Expanded expand_contract(std::string_view args, std::string_view item) {
+  TokenStream i = input(item);
+  return {i, contract(input(args, 10000), i)};
+}
+Expanded expand_client(std::string_view args, std::string_view item) {
+  TokenStream i = input(item);
+  return {i, contractclient(input(args, 10000), i)};
+}
+
+// The item as received: the same trees at the start of the output.
+void expect_item_first(const Expanded& e) {
+  ASSERT_TRUE(e.out.ok());
+  ASSERT_GE(e.out.value().size(), e.item.size());
+  for (size_t k = 0; k < e.item.size(); ++k) {
+    EXPECT_EQ(e.out.value()[k].origin(), e.item[k].origin()) << "tree " << k;
+  }
+}
+
+std::string after_item(const Expanded& e) {
+  const TokenStream& o = e.out.value();
+  return tokens::print(o.slice(e.item.size(), o.size()));
+}
+
+std::string client_type(std::string_view crate, std::string_view type_text, std::string_view name) {
+  auto t = derive_client_type(sdk(crate), type_text, name);
+  EXPECT_TRUE(t.ok());
+  return t.ok() ? tokens::print(t.value()) : std::string();
+}
+
+TEST(Contract, ItemThenClientType) {
+  struct Case {
+    const char* args;
+    const char* item;
+    const char* crate;
+    const char* type_text;
+  } cases[] = {
+      {"", "#[derive(Clone)] pub struct Calc;", "tovaran_sdk", "Calc"},
+      {"crate_path = my::sdk", "struct Calc { a: u32 }", "my::sdk", "Calc"},
+      {"crate_path = \"my::sdk\",", "pub(crate) struct Calc(u32);", "my::sdk", "Calc"},
+      {"", "struct r#Calc;", "tovaran_sdk", "r#Calc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_contract(c.args, c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    expect_item_first(e);
+    EXPECT_EQ(after_item(e),
+              client_type(c.crate, c.type_text, std::string(c.type_text) + "Client"));
+  }
+}
+
+TEST(Contract, ArgumentAndItemFailuresAreTheWholeOutput) {
+  for (auto [args, item] : {std::pair{"crate = x", "struct Calc;"}, std::pair{"", "enum Calc {}"},
+                            std::pair{"", "impl Calc {}"}}) {
+    SCOPED_TRACE(item);
+    Expanded e = expand_contract(args, item);
+    ASSERT_TRUE(e.out.ok());
+    auto errors = compile_errors(e.out.value());
+    ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
+    EXPECT_FALSE(errors->empty());
+  }
+}
+
+TEST(ContractClient, ItemThenTypeUnlessImplOnlyThenMethods) {
+  struct Case {
+    const char* args;
+    const char* item;
+    const char* type_text;  // null: impl_only
+  } cases[] = {
+      {"name = \"TClient\"", "pub trait T { fn f(); }", "T"},
+      {"name = \"TClient\", impl_only = false", "#[other] trait T { fn f(); }", "T"},
+      {"name = \"TClient\", impl_only", "trait T { fn f(); }", nullptr},
+      {"crate_path = \"sdk\", name = \"TClient\", impl_only = true",
+       "#[sdk::contractspecfn(name = \"C\")] impl C { pub fn f() {} }", nullptr},
+      {"name = \"TClient\"", "impl my::C<u8> { pub fn f() {} }", "my :: C < u8 >"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Expanded e = expand_client(c.args, c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    expect_item_first(e);
+    std::string crate =
+        std::string(c.args).find("\"sdk\"") != std::string::npos ? "sdk" : "tovaran_sdk";
+    std::string want;
+    if (c.type_text) want = client_type(crate, c.type_text, "TClient") + " ";
+    Item item;
+    parse_into(item, c.item);
+    auto impl = derive_client_impl(sdk(crate), "TClient", item.fns);
+    ASSERT_TRUE(impl.ok());
+    want += tokens::print(impl.value());
+    EXPECT_EQ(after_item(e), want);
+  }
+}
+
+TEST(ContractClient, ArgumentErrorsFollowTheItemAndTheType) {
+  Expanded e =
+      expand_client("name = \"TClient\"", "trait T { fn f(_: u32); fn g((a, b): (u8, u8)); }");
+  ASSERT_TRUE(e.out.ok());
+  expect_item_first(e);
+  std::string type = client_type("tovaran_sdk", "T", "TClient");
+  std::string rest = after_item(e);
+  ASSERT_EQ(rest.rfind(type, 0), 0u) << rest;
+  auto type_tokens = derive_client_type(sdk("tovaran_sdk"), "T", "TClient");
+  ASSERT_TRUE(type_tokens.ok());
+  auto errors = compile_errors(e.out.value(), e.item.size() + type_tokens.value().size());
+  ASSERT_TRUE(errors.has_value()) << rest;
+  EXPECT_EQ(errors->size(), 2u);
+}
+
+TEST(ContractClient, NameThatIsNoIdentifierFailsTheExpansion) {
+  for (const char* args : {"name = \"1x\"", "name = \"a-b\"", "name = \"1x\", impl_only"}) {
+    SCOPED_TRACE(args);
+    EXPECT_FALSE(expand_client(args, "trait T { fn f(); }").out.ok());
+  }
+  // With argument errors the name is never made into a method block's name.
+  Expanded e = expand_client("name = \"1x\", impl_only", "trait T { fn f(_: u32); }");
+  ASSERT_TRUE(e.out.ok());
+  EXPECT_TRUE(compile_errors(e.out.value(), e.item.size()).has_value());
+}
+
+TEST(ContractClient, ArgumentAndItemFailuresAreTheWholeOutput) {
+  struct Case {
+    const char* args;
+    const char* item;
+  } cases[] = {
+      {"impl_only", "trait T {}"},
+      {"name = \"A\", name = \"B\"", "trait T {}"},
+      {"name = \"A\"", "struct S;"},
+      {"name = \"A\"", "pub(crate) trait T {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_client(c.args, c.item);
+    ASSERT_TRUE(e.out.ok());
+    auto errors = compile_errors(e.out.value());
+    ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
+    EXPECT_FALSE(errors->empty());
+  }
+}
+
+}  // namespace
+}  // namespace tovaran::macros

@@ -1,0 +1,478 @@
+// Exported function wrappers: the names an impl block gives its wrappers,
+// the module of one method with each form of environment argument, the
+// errors of a method, and the `contractimpl` output around them.
+#include "macros/derive_fn.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "macros/lib.h"
+#include "macros/map_type.h"
+#include "tokens/lexer.h"
+#include "tokens/literal.h"
+#include "tokens/printer.h"
+
+namespace tovaran::macros {
+namespace {
+
+using tokens::Span;
+using tokens::TokenStream;
+using tokens::TokenTree;
+
+// Gives every tree span handle k + 1 and origin k, k its pre-order index, as
+// the bridge numbers an input.
+TokenStream number_trees(const TokenStream& in, uint32_t& next) {
+  tokens::TokenStreamBuilder out;
+  for (const TokenTree& t : in) {
+    uint32_t k = next++;
+    Span s{k + 1};
+    if (const auto* g = t.group()) {
+      TokenStream inner = number_trees(g->stream, next);
+      out.push(TokenTree(tokens::Group{g->delimiter, inner, s}, k));
+    } else if (const auto* i = t.ident()) {
+      out.push(TokenTree(tokens::Ident{i->text, i->raw, s}, k));
+    } else if (const auto* p = t.punct()) {
+      out.push(TokenTree(tokens::Punct{p->ch, p->spacing, s}, k));
+    } else {
+      out.push(TokenTree(tokens::Literal{t.literal()->text, s, nullptr}, k));
+    }
+  }
+  return out.build();
+}
+
+// Source as the bridge hands it over, from `first` on (arguments and item
+// of one call are numbered apart so their spans differ).
+TokenStream input(std::string_view src, uint32_t first = 0) {
+  auto lexed = tokens::lex(src);
+  EXPECT_TRUE(lexed.ok()) << src;
+  return number_trees(lexed.ok() ? lexed.value() : TokenStream(), first);
+}
+
+std::string printed(std::string_view src) {
+  auto lexed = tokens::lex(src);
+  EXPECT_TRUE(lexed.ok()) << src;
+  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
+}
+
+// Text without spaces, for finding a piece of an output that need not be
+// balanced tokens.
+std::string squash(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch != ' ' && ch != '\n') out += ch;
+  }
+  return out;
+}
+bool contains(const TokenStream& out, std::string_view piece) {
+  return squash(tokens::print(out)).find(squash(piece)) != std::string::npos;
+}
+
+// The span of the `n`-th token (pre-order) printed as `text`.
+bool find_span(const TokenStream& s, std::string_view text, int& n, Span& out) {
+  for (const TokenTree& t : s) {
+    if (!t.group() && tokens::print(t) == text && n-- == 0) {
+      out = t.span();
+      return true;
+    }
+    if (const auto* g = t.group(); g && find_span(g->stream, text, n, out)) return true;
+  }
+  return false;
+}
+Span span_of(const TokenStream& s, std::string_view text, int n = 0) {
+  Span out;
+  EXPECT_TRUE(find_span(s, text, n, out)) << "no token " << text;
+  return out;
+}
+
+struct CompileError {
+  std::string text;
+  uint32_t span;
+  friend bool operator==(const CompileError&, const CompileError&) = default;
+};
+void PrintTo(const CompileError& e, std::ostream* os) { *os << '"' << e.text << "\"@" << e.span; }
+
+// The `::core::compile_error! { "text" }` sequences from `from` on; nullopt
+// when anything else stands there.
+std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out, size_t from = 0) {
+  std::vector<CompileError> errors;
+  for (size_t i = from; i < out.size(); i += 8) {
+    if (i + 7 >= out.size() || !out[i + 5].is_ident("compile_error")) return std::nullopt;
+    const auto* g = out[i + 7].group();
+    if (!g || g->stream.size() != 1 || !g->stream[0].literal()) return std::nullopt;
+    auto text = tokens::string_value(g->stream[0].literal()->text);
+    if (!text.ok() || out[i].span() != out[i + 7].span()) return std::nullopt;
+    errors.push_back({text.value(), out[i].span().handle});
+  }
+  return errors;
+}
+
+syntax::ItemImpl parse_impl(const TokenStream& item) {
+  auto parsed = syntax::parse_item_impl(item);
+  EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error().messages()[0].text);
+  return parsed.ok() ? std::move(parsed).value() : syntax::ItemImpl{};
+}
+
+// ---- the values an impl block gives its wrappers ----
+
+TEST(ImplValues, TraitName) {
+  struct Case {
+    const char* item;
+    const char* trait;  // null: none
+  } cases[] = {
+      {"impl MyTrait for Contract {}", "MyTrait"},
+      {"impl r#MyTrait for Contract {}", "r#MyTrait"},
+      {"impl other::MyTrait for Contract {}", nullptr},
+      {"impl ::MyTrait for Contract {}", nullptr},
+      {"impl MyTrait<T> for Contract {}", nullptr},
+      {"impl Fn() for Contract {}", nullptr},
+      {"impl Contract {}", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    syntax::ItemImpl block = parse_impl(input(c.item));
+    std::optional<tokens::Ident> name = impl_trait_name(block);
+    if (!c.trait) {
+      EXPECT_FALSE(name.has_value());
+    } else {
+      ASSERT_TRUE(name.has_value());
+      EXPECT_EQ(name->printed(), c.trait);
+    }
+  }
+}
+
+TEST(ImplValues, ClientName) {
+  struct Case {
+    const char* item;
+    const char* client;
+  } cases[] = {
+      {"impl Contract {}", "ContractClient"},
+      {"impl my::module::Contract {}", "ContractClient"},
+      {"impl Contract<T> {}", "ContractClient"},
+      {"impl r#Contract {}", "r#ContractClient"},
+      {"impl T for <A as B>::Contract {}", "ContractClient"},
+      {"impl T for &'a Contract {}", "Client"},
+      {"impl T for (A, B) {}", "Client"},
+      {"impl T for [u8] {}", "Client"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    syntax::ItemImpl block = parse_impl(input(c.item));
+    EXPECT_EQ(impl_client_name(*block.self_ty), c.client);
+  }
+}
+
+TEST(ImplValues, CallPathKeepsTheInputTokens) {
+  TokenStream item = input("impl my::Contract<u8> { pub fn add() {} }");
+  syntax::ItemImpl block = parse_impl(item);
+  const tokens::Ident& method = block.items[0].fn()->sig.ident;
+  auto call = impl_call_path(*block.self_ty, method);
+  ASSERT_TRUE(call.ok());
+  // The self type's closing `>` is its own token, apart from the generated one.
+  EXPECT_EQ(tokens::print(call.value()), printed("<super::my::Contract<u8> >::add"));
+  // `<super::` are generated, then the self type as received.
+  EXPECT_EQ(call.value()[4].origin(), item[1].origin());
+  EXPECT_EQ(call.value().trees().back().span(), span_of(item, "add"));
+}
+
+// ---- one method ----
+
+struct Method {
+  TokenStream item;
+  syntax::ItemImpl block;
+};
+
+Method method(std::string_view src) {
+  Method m{input(src), {}};
+  m.block = parse_impl(m.item);
+  return m;
+}
+
+Result<PubFn, tokens::Failure> wrap(const Method& m, size_t index = 0,
+                                    std::string_view crate = "sdk") {
+  const syntax::ImplItemFn* fn = m.block.items.at(index).fn();
+  auto call = impl_call_path(*m.block.self_ty, fn->sig.ident);
+  EXPECT_TRUE(call.ok());
+  return derive_pub_fn(tokens::lex(crate).value(), call.value(), fn->sig.ident, fn->attrs,
+                       fn->sig.inputs, impl_trait_name(m.block),
+                       impl_client_name(*m.block.self_ty));
+}
+
+TEST(DerivePubFn, ModuleFollowsTheTemplate) {
+  Method m = method("impl Contract { pub fn add(env: Env, a: u32, b: u32) -> u32 { a + b } }");
+  auto out = wrap(m);
+  ASSERT_TRUE(out.ok()) << out.error().message;
+  ASSERT_TRUE(out->ok());
+  EXPECT_EQ(tokens::print(out->value()), printed(R"(
+    #[doc(hidden)]
+    pub mod __add {
+        use super::*;
+        #[deprecated(note = "use `ContractClient::new(&env, &contract_id).add` instead")]
+        pub fn invoke_raw(env: sdk::Env, arg_0: sdk::Val, arg_1: sdk::Val) -> sdk::Val {
+            ;
+            <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(
+                #[allow(deprecated)]
+                & <super::Contract>::add(env.clone(), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
+                &env
+            )
+        }
+        #[deprecated(note = "use `ContractClient::new(&env, &contract_id).add` instead")]
+        #[cfg_attr(target_family = "wasm", export_name = "add")]
+        pub extern "C" fn invoke_raw_extern(env: sdk::Env, arg_0: sdk::Val, arg_1: sdk::Val) -> sdk::Val {
+            #[allow(deprecated)]
+            invoke_raw(env, arg_0, arg_1)
+        }
+        use super::*;
+    }
+  )"));
+}
+
+// How the environment reaches the method, and which parameters become
+// `Val` arguments.
+TEST(DerivePubFn, EnvironmentArgumentForms) {
+  struct Case {
+    const char* params;
+    const char* call;      // the method call in invoke_raw
+    const char* raw_args;  // invoke_raw's parameters after `env: sdk::Env,`
+    const char* forward;   // the call in invoke_raw_extern
+  } cases[] = {
+      {"env: Env", "(env.clone(),)", "", "invoke_raw(env,)"},
+      {"env: &Env", "(&env,)", "", "invoke_raw(env,)"},
+      {"e: &mut tovaran_sdk::Env", "(&env,)", "", "invoke_raw(env,)"},
+      {"e: &'a my::Env, x: u32", "(&env, <_ as sdk::unwrap::UnwrapOptimized>", "arg_0: sdk::Val",
+       "invoke_raw(env, arg_0)"},
+      {"", "()", "", "invoke_raw(env,)"},
+      // Only a leading environment is the environment.
+      {"x: u32, env: Env", "(<_ as sdk::unwrap::UnwrapOptimized>",
+       "arg_0: sdk::Val, arg_1: sdk::Val", "invoke_raw(env, arg_0, arg_1)"},
+      // `Env` that is not the last segment of the type is an argument.
+      {"env: Vec<Env>", "(<_ as", "arg_0: sdk::Val", "invoke_raw(env, arg_0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.params);
+    Method m = method("impl Contract { pub fn f(" + std::string(c.params) + ") {} }");
+    auto out = wrap(m);
+    ASSERT_TRUE(out.ok() && out->ok());
+    const TokenStream& o = out->value();
+    EXPECT_TRUE(contains(o, std::string("&<super::Contract>::f") + c.call)) << tokens::print(o);
+    std::string params = std::string("(env: sdk::Env, ") + c.raw_args + ") -> sdk::Val";
+    EXPECT_TRUE(contains(o, "pub fn invoke_raw" + params));
+    EXPECT_TRUE(contains(o, "pub extern \"C\" fn invoke_raw_extern" + params));
+    EXPECT_TRUE(contains(o, c.forward));
+  }
+}
+
+TEST(DerivePubFn, TraitImportStandsOnlyForAPlainTraitName) {
+  struct Case {
+    const char* item;
+    const char* body_start;
+  } cases[] = {
+      {"impl MyTrait for Contract { fn f() {} }",
+       "-> sdk::Val { use super::MyTrait; <_ as sdk::IntoVal"},
+      {"impl other::MyTrait for Contract { fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
+      {"impl MyTrait<T> for Contract { fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
+      {"impl Contract { pub fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    auto out = wrap(method(c.item));
+    ASSERT_TRUE(out.ok() && out->ok());
+    EXPECT_TRUE(contains(out->value(), c.body_start));
+  }
+}
+
+TEST(DerivePubFn, AttributesGoOnTheModuleAndNamesKeepTheirSpans) {
+  Method m = method(R"(impl Contract {
+    /// Says hi.
+    #[cfg(test)]
+    pub fn hi() {}
+  })");
+  auto out = wrap(m);
+  ASSERT_TRUE(out.ok() && out->ok());
+  const TokenStream& mod = out->value();
+  EXPECT_EQ(tokens::print(mod.slice(0, 9)),
+            printed("#[doc(hidden)] #[doc = \" Says hi.\"] #[cfg(test)] pub mod __hi"));
+  // The attributes are the input trees; the module name sits at the method's.
+  EXPECT_EQ(mod[2].origin(), m.item[2].group()->stream[0].origin());
+  EXPECT_NE(mod[2].origin(), tokens::kNoOrigin);
+  EXPECT_EQ(mod[8].span(), span_of(m.item, "hi"));
+  // The wrapper's arguments are generated names.
+  Method two = method("impl C { pub fn f(a: u32) {} }");
+  auto out2 = wrap(two);
+  ASSERT_TRUE(out2.ok() && out2->ok());
+  EXPECT_EQ(span_of(out2->value(), "arg_0"), Span::call_site());
+}
+
+TEST(DerivePubFn, Errors) {
+  auto map_error = [](const char* ty) {
+    auto parsed = syntax::parse_type(tokens::lex(ty).value());
+    EXPECT_TRUE(parsed.ok());
+    auto mapped = map_type(parsed.value(), false);
+    EXPECT_FALSE(mapped.ok()) << ty;
+    return mapped.ok() ? std::string() : mapped.error().messages()[0].text;
+  };
+  struct Case {
+    const char* item;
+    std::vector<std::pair<std::string, const char*>> errors;  // text, token it sits at
+  } cases[] = {
+      {"impl T for C { fn f(&self) {} }", {{"self argument not supported", "&"}}},
+      {"impl T for C { fn f(self, x: u32) {} }", {{"self argument not supported", "self"}}},
+      // All errors of the method, in parameter order.
+      {"impl T for C { fn f(a: Hash<32>, &mut self) {} }",
+       {{map_error("Hash<32>"), "Hash"}, {"self argument not supported", "&"}}},
+      // The hash allowance: only the first argument after the environment of
+      // `__check_auth`.
+      {"impl T for C { fn __check_auth(env: Env, payload: Hash<32>, a: u32) {} }", {}},
+      {"impl T for C { fn __check_auth(payload: Hash<32>) {} }", {}},
+      {"impl T for C { fn __check_auth(env: Env, a: u32, payload: Hash<32>) {} }",
+       {{map_error("Hash<32>"), "Hash"}}},
+      {"impl T for C { fn check(env: Env, payload: Hash<32>) {} }",
+       {{map_error("Hash<32>"), "Hash"}}},
+      // The return type is not looked at.
+      {"impl T for C { fn f() -> Hash<32> {} }", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Method m = method(c.item);
+    auto out = wrap(m);
+    ASSERT_TRUE(out.ok());
+    if (c.errors.empty()) {
+      EXPECT_TRUE(out->ok()) << out->error().messages()[0].text;
+      continue;
+    }
+    ASSERT_FALSE(out->ok());
+    const auto& got = out->error().messages();
+    ASSERT_EQ(got.size(), c.errors.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].text, c.errors[i].first);
+      EXPECT_EQ(got[i].start, span_of(m.item, c.errors[i].second));
+    }
+  }
+}
+
+TEST(DerivePubFn, RawMethodNameFailsTheExpansion) {
+  auto out = wrap(method("impl C { pub fn r#type() {} }"));
+  EXPECT_FALSE(out.ok());
+}
+
+// ---- the contractimpl entry ----
+
+struct Expanded {
+  TokenStream item;
+  tokens::Expansion out;
+};
+
+Expanded expand_impl(std::string_view args, std::string_view item) {
+  TokenStream a = input(args, 10000);
+  TokenStream i = input(item);
+  return {i, contractimpl(a, i)};
+}
+
+// The impl block as received: the same trees at the same places.
+void expect_block_at(const TokenStream& out, size_t at, const TokenStream& item) {
+  ASSERT_GE(out.size(), at + item.size());
+  for (size_t k = 0; k < item.size(); ++k) {
+    EXPECT_EQ(out[at + k].origin(), item[k].origin()) << "tree " << k;
+  }
+}
+
+TEST(ContractImpl, AttributesThenBlockThenModules) {
+  Expanded e = expand_impl("", R"(
+    #[allow(dead_code)]
+    impl Contract {
+        pub fn hi() {}
+        fn internal() {}
+        pub(crate) fn helper() {}
+        pub fn bye(env: Env) {}
+    })");
+  ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+  const TokenStream& out = e.out.value();
+  std::string attrs = printed(R"(
+    #[tovaran_sdk::contractclient(crate_path = "tovaran_sdk", name = "ContractClient", impl_only = true)]
+    #[tovaran_sdk::contractspecfn(name = "Contract")]
+  )");
+  EXPECT_EQ(tokens::print(out.slice(0, 4)), attrs);
+  expect_block_at(out, 4, e.item);
+  std::vector<std::string> modules;
+  for (size_t k = 4 + e.item.size(); k + 2 < out.size(); ++k) {
+    if (out[k].is_ident("pub") && out[k + 1].is_ident("mod")) {
+      modules.push_back(out[k + 2].ident()->text);
+    }
+  }
+  EXPECT_EQ(modules, (std::vector<std::string>{"__hi", "__bye"}));
+  EXPECT_TRUE(out.trees().back().group());  // nothing after the last module
+}
+
+TEST(ContractImpl, TextsOfTheAttributes) {
+  struct Case {
+    const char* args;
+    const char* item;
+    const char* attrs;
+  } cases[] = {
+      {"crate_path = my::sdk", "impl Tr for my::Contract<u8> {}",
+       R"(#[my::sdk::contractclient(crate_path = "my :: sdk", name = "ContractClient", impl_only = true)]
+          #[my::sdk::contractspecfn(name = "my :: Contract < u8 >")])"},
+      {"", "impl Tr for &'a Contract {}",
+       R"(#[tovaran_sdk::contractclient(crate_path = "tovaran_sdk", name = "Client", impl_only = true)]
+          #[tovaran_sdk::contractspecfn(name = "& 'a Contract")])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_impl(c.args, c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    EXPECT_EQ(tokens::print(e.out.value().slice(0, e.out.value().size() - e.item.size())),
+              printed(c.attrs));
+  }
+}
+
+TEST(ContractImpl, FirstFailingMethodGivesTheBlockAndItsErrors) {
+  Expanded e = expand_impl("", R"(
+    impl Tr for Contract {
+        fn ok(env: Env, a: u32) {}
+        fn first(&self, b: u32) {}
+        fn second(&self) {}
+    })");
+  ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+  const TokenStream& out = e.out.value();
+  expect_block_at(out, 0, e.item);
+  auto errors = compile_errors(out, e.item.size());
+  ASSERT_TRUE(errors.has_value()) << tokens::print(out);
+  EXPECT_EQ(
+      *errors,
+      (std::vector<CompileError>{{"self argument not supported", span_of(e.item, "&", 0).handle}}));
+}
+
+TEST(ContractImpl, ArgumentAndItemFailuresAreTheWholeOutput) {
+  struct Case {
+    const char* args;
+    const char* item;
+    const char* first_error;
+  } cases[] = {
+      {"path = x", "impl C {}", "Unknown field: `path`"},
+      {"", "struct C;", nullptr},
+      {"", "trait T {}", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_impl(c.args, c.item);
+    ASSERT_TRUE(e.out.ok());
+    auto errors = compile_errors(e.out.value());
+    ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
+    ASSERT_FALSE(errors->empty());
+    if (c.first_error) {
+      EXPECT_EQ((*errors)[0].text, c.first_error);
+    }
+  }
+}
+
+TEST(ContractImpl, EmptyBlock) {
+  Expanded e = expand_impl("", "impl Contract {}");
+  ASSERT_TRUE(e.out.ok());
+  EXPECT_EQ(e.out.value().size(), 4 + e.item.size());
+}
+
+}  // namespace
+}  // namespace tovaran::macros
