@@ -1,0 +1,169 @@
+// Error enums as contract errors.
+#include "macros/derive_error_enum_int.h"
+
+#include <vector>
+
+#include "macros/derive_enum_int.h"
+#include "macros/derive_type.h"
+#include "macros/doc.h"
+#include "quote/template.h"
+
+namespace tovaran::macros {
+
+namespace {
+
+// A code that is no case value, and an error of another type, come back
+// unchanged as the failure.
+const quote::Template kErrorEnum(R"(
+  $( $spec )?
+  const _: () = { fn assert_copy(v: $enum) -> impl Copy { v } };
+  impl TryFrom<$crate_path::Error> for $enum {
+      type Error = $crate_path::Error;
+      #[inline(always)]
+      fn try_from(error: $crate_path::Error) -> Result<Self, $crate_path::Error> {
+          if error.is_type($crate_path::xdr::ScErrorType::Contract) {
+              let discriminant = error.get_code();
+              Ok(match discriminant {
+                  $( $decode_arm, )*
+                  _ => return Err(error),
+              })
+          } else {
+              Err(error)
+          }
+      }
+  }
+  impl TryFrom<&$crate_path::Error> for $enum {
+      type Error = $crate_path::Error;
+      #[inline(always)]
+      fn try_from(error: &$crate_path::Error) -> Result<Self, $crate_path::Error> {
+          <_ as TryFrom<$crate_path::Error>>::try_from(*error)
+      }
+  }
+  impl From<$enum> for $crate_path::Error {
+      #[inline(always)]
+      fn from(val: $enum) -> $crate_path::Error {
+          match val {
+              $( $error_arm, )*
+          }
+      }
+  }
+  impl From<&$enum> for $crate_path::Error {
+      #[inline(always)]
+      fn from(val: &$enum) -> $crate_path::Error {
+          <_ as From<$enum>>::from(*val)
+      }
+  }
+  impl TryFrom<$crate_path::InvokeError> for $enum {
+      type Error = $crate_path::InvokeError;
+      #[inline(always)]
+      fn try_from(error: $crate_path::InvokeError) -> Result<Self, $crate_path::InvokeError> {
+          match error {
+              $crate_path::InvokeError::Abort => Err(error),
+              $crate_path::InvokeError::Contract(code) => Ok(match code {
+                  $( $decode_arm, )*
+                  _ => return Err(error),
+              }),
+          }
+      }
+  }
+  impl TryFrom<&$crate_path::InvokeError> for $enum {
+      type Error = $crate_path::InvokeError;
+      #[inline(always)]
+      fn try_from(error: &$crate_path::InvokeError) -> Result<Self, $crate_path::InvokeError> {
+          <_ as TryFrom<$crate_path::InvokeError>>::try_from(*error)
+      }
+  }
+  impl From<$enum> for $crate_path::InvokeError {
+      #[inline(always)]
+      fn from(val: $enum) -> $crate_path::InvokeError {
+          match val {
+              $( $invoke_arm, )*
+          }
+      }
+  }
+  impl From<&$enum> for $crate_path::InvokeError {
+      #[inline(always)]
+      fn from(val: &$enum) -> $crate_path::InvokeError {
+          <_ as From<$enum>>::from(*val)
+      }
+  }
+  impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $enum {
+      type Error = $crate_path::ConversionError;
+      #[inline(always)]
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+          use $crate_path::TryIntoVal;
+          let error: $crate_path::Error = val.try_into_val(env)?;
+          error.try_into().map_err(|_| $crate_path::ConversionError)
+      }
+  }
+  impl $crate_path::TryFromVal<$crate_path::Env, $enum> for $crate_path::Val {
+      type Error = $crate_path::ConversionError;
+      #[inline(always)]
+      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> Result<Self, $crate_path::ConversionError> {
+          let error: $crate_path::Error = val.into();
+          Ok(error.into())
+      }
+  }
+)");
+
+const quote::Template kDecodeArm(R"(
+  $value => Self::$variant
+)");
+
+const quote::Template kErrorArm(R"(
+  $enum::$variant => $crate_path::Error::from_contract_error($value)
+)");
+
+const quote::Template kInvokeArm(R"(
+  $enum::$variant => $crate_path::InvokeError::Contract($value)
+)");
+
+}  // namespace
+
+tokens::Expansion derive_type_error_enum_int(const tokens::TokenStream& crate_path,
+                                             const tokens::Ident& ident,
+                                             std::span<const syntax::Attribute> attrs,
+                                             std::span<const syntax::Variant> variants,
+                                             bool exported, const std::optional<std::string>& lib) {
+  tokens::Errors errors;
+  std::vector<xdr::ScSpecUdtErrorEnumCaseV0> cases;
+  std::vector<tokens::TokenStream> decode_arms, error_arms, invoke_arms;
+  cases.reserve(variants.size());
+  for (const syntax::Variant& v : variants) {
+    xdr::ScSpecUdtErrorEnumCaseV0 spec;
+    spec.doc = docs_from_attrs(v.attrs);
+    spec.name = int_case_name(v.ident.printed());
+    spec.value = int_case_value(v, errors);
+    auto b = quote::Bindings()
+                 .set("crate_path", crate_path)
+                 .set("enum", ident_token(ident))
+                 .set("variant", ident_token(v.ident))
+                 .set("value", int_case_literal(spec.value));
+    decode_arms.push_back(TOVARAN_TRY(kDecodeArm.expand(b)));
+    error_arms.push_back(TOVARAN_TRY(kErrorArm.expand(b)));
+    invoke_arms.push_back(TOVARAN_TRY(kInvokeArm.expand(b)));
+    cases.push_back(std::move(spec));
+  }
+  if (!errors.empty()) return errors.to_compile_errors();
+
+  std::optional<tokens::TokenStream> spec;
+  if (exported) {
+    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
+    xdr::ScSpecUdtErrorEnumV0 record;
+    record.doc = std::move(header.doc);
+    record.lib = std::move(header.lib);
+    record.name = std::move(header.name);
+    record.cases = TOVARAN_TRY(
+        (udt_list<xdr::ScSpecUdtErrorEnumCaseV0, kUdtCasesMax>(std::move(cases), ident, "cases")));
+    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
+  }
+  return kErrorEnum.expand(quote::Bindings()
+                               .optional("spec", std::move(spec))
+                               .set("crate_path", crate_path)
+                               .set("enum", ident_token(ident))
+                               .list("decode_arm", std::move(decode_arms))
+                               .list("error_arm", std::move(error_arms))
+                               .list("invoke_arm", std::move(invoke_arms)));
+}
+
+}  // namespace tovaran::macros

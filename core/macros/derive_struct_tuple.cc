@@ -1,0 +1,90 @@
+// Tuple structs as contract types.
+#include "macros/derive_struct_tuple.h"
+
+#include <vector>
+
+#include "macros/derive_type.h"
+#include "macros/doc.h"
+#include "macros/map_type.h"
+#include "quote/template.h"
+#include "tokens/literal.h"
+
+namespace tovaran::macros {
+
+namespace {
+
+// `$index` is both the member name and the value slot of a field.
+const quote::Template kTupleStruct(R"(
+  $( $spec )?
+  impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $ident {
+      type Error = $crate_path::ConversionError;
+      #[inline(always)]
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+          use $crate_path::{TryIntoVal, EnvBase, ConversionError, VecObject, Val};
+          let vec: VecObject = (*val).try_into().map_err(|_| ConversionError)?;
+          let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
+          env.vec_unpack_to_slice(vec, &mut vals).map_err(|_| ConversionError)?;
+          Ok(Self { $( $index: vals[$index].try_into_val(env).map_err(|_| ConversionError)? ),* })
+      }
+  }
+  impl $crate_path::TryFromVal<$crate_path::Env, $ident> for $crate_path::Val {
+      type Error = $crate_path::ConversionError;
+      #[inline(always)]
+      fn try_from_val(env: &$crate_path::Env, val: &$ident) -> Result<Self, $crate_path::ConversionError> {
+          use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
+          let vals: [Val; $n] = [$( (&val.$index).try_into_val(env).map_err(|_| ConversionError)? ),*];
+          Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
+      }
+  }
+)");
+
+}  // namespace
+
+tokens::Expansion derive_type_struct_tuple(const tokens::TokenStream& crate_path,
+                                           const syntax::Visibility& /*vis*/,
+                                           const tokens::Ident& ident,
+                                           std::span<const syntax::Attribute> attrs,
+                                           std::span<const syntax::Field> fields, bool exported,
+                                           const std::optional<std::string>& lib) {
+  tokens::Errors errors;
+  std::vector<xdr::ScSpecUdtStructFieldV0> spec_fields;
+  std::vector<tokens::TokenStream> indices;
+  spec_fields.reserve(fields.size());
+  indices.reserve(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i) {
+    xdr::ScSpecUdtStructFieldV0 spec;
+    spec.doc = docs_from_attrs(fields[i].attrs);
+    // A decimal position is far below the 30-byte name bound.
+    spec.name = xdr::StringM<30>::try_from(std::to_string(i)).value();
+    if (auto ty = map_type(*fields[i].ty, false); ty.ok()) {
+      spec.type_ = std::move(ty).value();
+    } else {
+      errors.append(ty.error());
+      spec.type_ = xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
+    }
+    spec_fields.push_back(std::move(spec));
+    tokens::TokenStreamBuilder index;
+    indices.push_back(index.push(tokens::make_int_literal(i, "")).build());
+  }
+  if (!errors.empty()) return errors.to_compile_errors();
+
+  std::optional<tokens::TokenStream> spec;
+  if (exported) {
+    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
+    xdr::ScSpecUdtStructV0 record;
+    record.doc = std::move(header.doc);
+    record.lib = std::move(header.lib);
+    record.name = std::move(header.name);
+    record.fields = TOVARAN_TRY((udt_list<xdr::ScSpecUdtStructFieldV0, kUdtStructFieldsMax>(
+        std::move(spec_fields), ident, "fields")));
+    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
+  }
+  return kTupleStruct.expand(quote::Bindings()
+                                 .optional("spec", std::move(spec))
+                                 .set("crate_path", crate_path)
+                                 .set("ident", ident_token(ident))
+                                 .set("n", tokens::make_int_literal(fields.size(), "usize"))
+                                 .list("index", std::move(indices)));
+}
+
+}  // namespace tovaran::macros

@@ -1,0 +1,78 @@
+// What the contract type writers share: entry header, list bound, embedding.
+#include "macros/derive_type.h"
+
+#include "base/unicode.h"
+#include "macros/doc.h"
+#include "quote/template.h"
+#include "tokens/literal.h"
+
+namespace tovaran::macros {
+
+namespace {
+
+const quote::Template kSpec(R"(
+  #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
+  pub static $static_name: [u8; $len] = $ident::spec_xdr();
+  impl $ident {
+      pub const fn spec_xdr() -> [u8; $len] {
+          *$bytes
+      }
+  }
+)");
+
+// `subject` names the text and where it comes from.
+tokens::Failure too_long(const std::string& subject, size_t bytes, size_t max) {
+  return tokens::Failure{subject + " is too long for the contract spec: " + std::to_string(bytes) +
+                         " bytes, max is " + std::to_string(max)};
+}
+
+}  // namespace
+
+Result<UdtHeader, tokens::Failure> udt_header(std::span<const syntax::Attribute> attrs,
+                                              const tokens::Ident& ident,
+                                              const std::optional<std::string>& lib) {
+  UdtHeader h;
+  h.doc = docs_from_attrs(attrs);
+  std::string lib_text = lib.value_or("");
+  auto lib_m = xdr::StringM<80>::try_from(lib_text);
+  if (!lib_m.ok()) {
+    return Err{too_long("lib name `" + lib_text + "` of type `" + ident.printed() + "`",
+                        lib_text.size(), kUdtLibMax)};
+  }
+  h.lib = std::move(lib_m).value();
+  std::string name = ident.printed();
+  auto name_m = xdr::StringM<60>::try_from(name);
+  if (!name_m.ok()) return Err{too_long("type name `" + name + "`", name.size(), kUdtNameMax)};
+  h.name = std::move(name_m).value();
+  return h;
+}
+
+tokens::Failure udt_list_too_long(const tokens::Ident& ident, std::string_view what, size_t count,
+                                  size_t max) {
+  return tokens::Failure{"type `" + ident.printed() + "` has too many " + std::string(what) +
+                         " for the contract spec: " + std::to_string(count) + ", max is " +
+                         std::to_string(max)};
+}
+
+std::string spec_static_name(const tokens::Ident& ident) {
+  return "__SPEC_XDR_TYPE_" + unicode::to_upper(ident.printed());
+}
+
+tokens::TokenTree ident_token(const tokens::Ident& ident) { return tokens::TokenTree(ident); }
+
+tokens::Expansion spec_embedding(const tokens::Ident& ident, const xdr::ScSpecEntry& entry) {
+  auto bytes = xdr::to_xdr(entry, xdr::SPEC_XDR_LIMITS);
+  if (!bytes.ok()) {
+    return Err{tokens::Failure{"spec entry of type `" + ident.printed() +
+                               "` cannot be encoded as XDR: " + bytes.error().display()}};
+  }
+  size_t len = bytes.value().size();
+  tokens::TokenTree static_name = TOVARAN_TRY(quote::format_ident(spec_static_name(ident)));
+  return kSpec.expand(quote::Bindings()
+                          .set("static_name", std::move(static_name))
+                          .set("len", tokens::make_int_literal(len, "usize"))
+                          .set("ident", ident_token(ident))
+                          .set("bytes", tokens::make_byte_string(std::move(bytes).value())));
+}
+
+}  // namespace tovaran::macros

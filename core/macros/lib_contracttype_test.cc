@@ -1,0 +1,286 @@
+// The two type macros: which writer or error each item shape gets, the
+// export flag, the item re-emitted as received, and the failures of the
+// arguments, the parse and the spec bounds.
+#include <gtest/gtest.h>
+
+#include "macros/derive_type_test_support.h"
+#include "macros/lib.h"
+
+namespace tovaran::macros {
+namespace {
+
+using namespace testing_support;
+
+enum class MacroUse { Type, Error };
+
+struct Expanded {
+  TokenStream item;
+  tokens::Expansion out;
+  // The output after the re-emitted item; empty when the item is not there.
+  TokenStream generated;
+  bool item_first = false;
+};
+
+Expanded expand(MacroUse m, std::string_view args, std::string_view item) {
+  Expanded e{input(item), Err{tokens::Failure{}}, {}};
+  TokenStream a = input(args, 10000);
+  e.out = m == MacroUse::Type ? contracttype(a, e.item) : contracterror(a, e.item);
+  if (!e.out.ok()) return e;
+  const TokenStream& out = e.out.value();
+  // The item comes back as the very trees received, origins included.
+  bool same = out.size() >= e.item.size();
+  for (size_t i = 0; same && i < e.item.size(); ++i) {
+    same = out[i].origin() == e.item[i].origin() && out[i].span() == e.item[i].span() &&
+           tokens::print(out[i]) == tokens::print(e.item[i]);
+  }
+  e.item_first = same;
+  if (same) e.generated = out.slice(e.item.size(), out.size());
+  return e;
+}
+
+bool has(const TokenStream& s, std::string_view src) {
+  return canonical(s).find(printed(src)) != std::string::npos;
+}
+
+// Each row names text that only its writer emits.
+TEST(ContractType, DispatchesByShape) {
+  struct Case {
+    MacroUse macro;
+    const char* item;
+    const char* marker;
+  } cases[] = {
+      {MacroUse::Type, "struct S { a: u32 }", "const KEYS"},
+      {MacroUse::Type, "struct S {}", "const KEYS: [&'static str; 0usize] = [];"},
+      {MacroUse::Type, "struct S(u32);", "let vec: VecObject"},
+      {MacroUse::Type, "struct S();", "let vec: VecObject"},
+      {MacroUse::Type, "enum E { A, B(u32) }", "const CASES"},
+      {MacroUse::Type, "enum E { A { x: u32 } }", "enum variant A has unsupported named fields"},
+      {MacroUse::Type, "enum E {}", "enum E must have variants"},
+      {MacroUse::Type, "enum E { A = 1, B = 2 }", "let discriminant: u32"},
+      {MacroUse::Type, "enum E { A(u32) = 1 }", "let discriminant: u32"},
+      {MacroUse::Error, "enum E { A = 1, B = 2 }", "impl TryFrom<tovaran_sdk::InvokeError> for E"},
+      {MacroUse::Error, "enum E {}", "impl TryFrom<tovaran_sdk::InvokeError> for E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand(c.macro, "", c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    ASSERT_TRUE(e.item_first);
+    EXPECT_TRUE(has(e.generated, c.marker)) << canonical(e.generated);
+  }
+}
+
+TEST(ContractType, UnsupportedShapesGetOneErrorAfterTheItem) {
+  const char* kMixedType =
+      "enums are supported as contract types only when all variants have an explicit integer "
+      "literal, or when all variants are unit or single field";
+  const char* kMixedError =
+      "enums are supported as contract errors only when all variants have an explicit integer "
+      "literal";
+  struct Case {
+    MacroUse macro;
+    const char* item;
+    const char* text;
+    const char* first;  // the token the error starts at; "" for the call site
+    const char* last;   // where it ends; "" for where it starts
+  } cases[] = {
+      {MacroUse::Type, "struct S;", "unit structs are not supported as contract types", "", ""},
+      {MacroUse::Type, "/// Doc.\npub enum E { A = 1, B }", kMixedType, "#", "{A = 1 , B}"},
+      {MacroUse::Type, "enum E { A, B = 2 }", kMixedType, "enum", "{A , B = 2}"},
+      {MacroUse::Type, "pub union U { a: u32 }", "unions are unsupported as contract types",
+       "union", ""},
+      {MacroUse::Error, "pub struct S(u32);", "structs are unsupported as contract errors",
+       "struct", ""},
+      {MacroUse::Error, "struct S { a: u32 }", "structs are unsupported as contract errors",
+       "struct", ""},
+      {MacroUse::Error, "struct S;", "structs are unsupported as contract errors", "struct", ""},
+      {MacroUse::Error, "enum E { A = 1, B }", kMixedError, "enum", "{A = 1 , B}"},
+      {MacroUse::Error, "pub(crate) enum E { A }", kMixedError, "pub", "{A}"},
+      {MacroUse::Error, "union U { a: u32 }", "unions are unsupported as contract errors", "union",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand(c.macro, "", c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    ASSERT_TRUE(e.item_first);
+    auto errors = compile_errors(e.generated);
+    ASSERT_TRUE(errors.has_value()) << canonical(e.generated);
+    Span first = *c.first ? span_of(e.item, c.first) : Span::call_site();
+    Span last = *c.last ? span_of(e.item, c.last) : first;
+    EXPECT_EQ(*errors, (std::vector<CompileError>{{c.text, first, last}}));
+  }
+}
+
+TEST(ContractType, ExportFlag) {
+  struct Case {
+    const char* args;
+    const char* vis;
+    bool exported;
+  } cases[] = {
+      {"", "pub", true},
+      {"", "", false},
+      {"", "pub(crate)", false},
+      {"", "pub(super)", false},
+      {"", "pub(self)", false},
+      {"", "pub(in crate::a)", false},
+      {"export = true", "", true},
+      {"export", "pub(crate)", true},
+      {"export = \"true\"", "", true},
+      {"export = false", "pub", false},
+  };
+  for (MacroUse m : {MacroUse::Type, MacroUse::Error}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.args << " / " << c.vis);
+      std::string item = m == MacroUse::Type ? std::string(c.vis) + " struct S { a: u32 }"
+                                             : std::string(c.vis) + " enum S { A = 1 }";
+      Expanded e = expand(m, c.args, item);
+      ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+      ASSERT_TRUE(e.item_first);
+      EXPECT_EQ(embedded_bytes(e.generated).size(), c.exported ? 1u : 0u);
+      EXPECT_EQ(canonical(e.generated).find("__SPEC_XDR_TYPE_S") != std::string::npos, c.exported);
+    }
+  }
+}
+
+TEST(ContractType, ArgumentsReachTheWriter) {
+  Expanded e =
+      expand(MacroUse::Type, R"(crate_path = "my::sdk", lib = "mylib")", "pub struct S { a: u32 }");
+  ASSERT_TRUE(e.out.ok());
+  EXPECT_TRUE(has(e.generated, "impl my::sdk::TryFromVal<my::sdk::Env, my::sdk::Val> for S"));
+  xdr::ScSpecUdtStructV0 want;
+  want.lib = sm<80>("mylib");
+  want.name = sm<60>("S");
+  xdr::ScSpecUdtStructFieldV0 a;
+  a.name = sm<30>("a");
+  a.type_ = xdr::ScSpecType::U32;
+  want.fields = xdr::VecM<xdr::ScSpecUdtStructFieldV0, 40>::try_from({a}).value();
+  auto bytes = embedded_bytes(e.generated);
+  ASSERT_EQ(bytes.size(), 1u);
+  EXPECT_EQ(bytes[0], encoded(xdr::ScSpecEntry(want)));
+
+  Expanded bare = expand(MacroUse::Error, "crate_path = crate", "enum E { A = 1 }");
+  ASSERT_TRUE(bare.out.ok());
+  EXPECT_TRUE(has(bare.generated, "crate::Error::from_contract_error(1u32)"));
+}
+
+// Argument and parse failures are the whole output: no item, nothing generated.
+TEST(ContractType, ArgumentAndParseErrorsAreTheWholeOutput) {
+  struct Case {
+    MacroUse macro;
+    const char* args;
+    const char* item;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {MacroUse::Type,
+       "exprt = false",
+       "pub struct S { a: u32 }",
+       {"Unknown field: `exprt`. Did you mean `export`?"}},
+      {MacroUse::Error,
+       "\"x\", lib = 5",
+       "enum E { A = 1 }",
+       {"Unexpected meta-item format `literal`", "Unexpected type `int`"}},
+      {MacroUse::Type, "", "fn f() {}", {}},
+      {MacroUse::Error, "", "impl S {}", {}},
+      {MacroUse::Type, "", "struct S { a: u32 } struct T;", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand(c.macro, c.args, c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    EXPECT_FALSE(e.item_first);
+    auto errors = compile_errors(e.out.value());
+    ASSERT_TRUE(errors.has_value()) << canonical(e.out.value());
+    if (c.texts.empty()) {
+      EXPECT_FALSE(errors->empty());  // the parser's own message
+      continue;
+    }
+    ASSERT_EQ(errors->size(), c.texts.size());
+    for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ((*errors)[i].text, c.texts[i]);
+  }
+}
+
+TEST(ContractType, WriterErrorsFollowTheItem) {
+  Expanded e = expand(MacroUse::Type, "", "pub struct S { b: &u8, a: [u8; 2] }");
+  ASSERT_TRUE(e.out.ok());
+  ASSERT_TRUE(e.item_first);
+  auto errors = compile_errors(e.generated);
+  ASSERT_TRUE(errors.has_value()) << canonical(e.generated);
+  ASSERT_EQ(errors->size(), 2u);
+  EXPECT_EQ((*errors)[0].start, span_of(e.item, "[u8 ; 2]"));
+  EXPECT_EQ((*errors)[1].start, span_of(e.item, "&"));
+}
+
+std::string fields(size_t n) {
+  std::string s;
+  for (size_t i = 0; i < n; ++i) s += "f" + std::to_string(i) + ": u32, ";
+  return s;
+}
+
+// The bounds hold only for exported types, and the first that fails (lib,
+// then name, then the list) is the message.
+TEST(ContractType, SpecBoundsFailTheExpansionOfExportedTypes) {
+  std::string lib81 = "lib = \"" + std::string(81, 'l') + "\"";
+  std::string lib80 = "lib = \"" + std::string(80, 'l') + "\"";
+  std::string name61(61, 'N'), name60(60, 'N');
+  struct Case {
+    std::string args;
+    std::string item;  // `{vis}` is replaced by `pub` or nothing
+    std::string failure;
+  } cases[] = {
+      {lib80, "{vis} struct " + name60 + " { a: u32 }", ""},
+      {lib81, "{vis} struct S { a: u32 }",
+       "lib name `" + std::string(81, 'l') +
+           "` of type `S` is too long for the contract spec: 81 bytes, max is 80"},
+      {"", "{vis} struct " + name61 + " { a: u32 }",
+       "type name `" + name61 + "` is too long for the contract spec: 61 bytes, max is 60"},
+      {lib81, "{vis} enum " + name61 + " { A }",
+       "lib name `" + std::string(81, 'l') + "` of type `" + name61 +
+           "` is too long for the contract spec: 81 bytes, max is 80"},
+      {"", "{vis} struct " + name61 + " { " + fields(41) + "}",
+       "type name `" + name61 + "` is too long for the contract spec: 61 bytes, max is 60"},
+      {"", "{vis} struct S { " + fields(41) + "}",
+       "type `S` has too many fields for the contract spec: 41, max is 40"},
+      {"", "{vis} struct r#union { a: u32 }",
+       "`__SPEC_XDR_TYPE_R#UNION` is not a valid identifier"},
+      {"", "{vis} enum r#E { A = 1 }", "`__SPEC_XDR_TYPE_R#E` is not a valid identifier"},
+  };
+  for (const Case& c : cases) {
+    for (bool pub : {false, true}) {
+      std::string item = c.item;
+      item.replace(item.find("{vis}"), 5, pub ? "pub" : "");
+      SCOPED_TRACE(c.args + " " + item.substr(0, 40));
+      Expanded e = expand(MacroUse::Type, c.args, item);
+      if (!pub || c.failure.empty()) {
+        ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+        EXPECT_TRUE(e.item_first);
+        EXPECT_FALSE(compile_errors(e.generated).has_value());
+      } else {
+        ASSERT_FALSE(e.out.ok());
+        EXPECT_EQ(e.out.error().message, c.failure);
+      }
+    }
+  }
+}
+
+TEST(ContractType, SpecStaticNameIsUpperCased) {
+  struct Case {
+    const char* item;
+    const char* static_name;
+  } cases[] = {
+      {"pub struct Point { a: u32 }", "__SPEC_XDR_TYPE_POINT"},
+      {"pub struct stra\xc3\x9f"
+       "e { a: u32 }",
+       "__SPEC_XDR_TYPE_STRASSE"},
+      {"pub enum snake_case { A }", "__SPEC_XDR_TYPE_SNAKE_CASE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand(MacroUse::Type, "", c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    EXPECT_TRUE(has(e.generated, std::string("pub static ") + c.static_name + ":"));
+  }
+}
+
+}  // namespace
+}  // namespace tovaran::macros
