@@ -2,6 +2,7 @@
 #include "args/decode.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "base/unicode.h"
 #include "tokens/lexer.h"
@@ -16,20 +17,22 @@ using syntax::LitKind;
 using tokens::Errors;
 using tokens::Span;
 
-std::string_view lit_kind_name(LitKind k) {
-  switch (k) {
-    case LitKind::Str: return "string";
-    case LitKind::ByteStr: return "byte string";
-    case LitKind::Byte: return "byte";
-    case LitKind::Char: return "char";
-    case LitKind::Int: return "int";
-    case LitKind::Float: return "float";
-    case LitKind::Bool: return "bool";
-    case LitKind::Verbatim: return "verbatim";
-    case LitKind::CStr: return "unknown";
-  }
-  return "unknown";
-}
+// The names literals are reported by, in the order of LitKind. A C-string
+// literal has no name of its own here.
+constexpr std::string_view kLitKindNames[] = {
+    "string",  // Str
+    "byte string",  // ByteStr
+    "unknown",  // CStr
+    "byte",  // Byte
+    "char",  // Char
+    "int",  // Int
+    "float",  // Float
+    "bool",  // Bool
+    "verbatim",  // Verbatim
+};
+static_assert(std::size(kLitKindNames) == static_cast<size_t>(LitKind::Verbatim) + 1);
+
+std::string_view lit_kind_name(LitKind k) { return kLitKindNames[static_cast<size_t>(k)]; }
 
 bool is_bool_kind(FieldKind k) { return k == FieldKind::Bool || k == FieldKind::OptionalBool; }
 bool is_string_kind(FieldKind k) {
@@ -94,7 +97,7 @@ const Expr& look_through_groups(const Expr& e) {
 }
 
 Result<FieldValue, ValueError> decode_value(const ArgItem& item, FieldKind kind) {
-  auto at_item = [&](std::string text) { return Err{ValueError{item.first, item.last, std::move(text)}}; };
+  auto at_item = [&](std::string text) { return Err{ValueError{item.first, item.first, std::move(text)}}; };
   switch (item.kind) {
     case ItemKind::Word:
       if (is_bool_kind(kind)) {
@@ -127,7 +130,7 @@ Result<FieldValue, ValueError> decode_value(const ArgItem& item, FieldKind kind)
     v.span = value.first_span();
     return v;
   }
-  return Err{ValueError{value.first_span(), value.last_span(),
+  return Err{ValueError{value.first_span(), value.first_span(),
                         "Unexpected type `" + std::string(value.kind_name()) + "`"}};
 }
 
@@ -205,12 +208,12 @@ Result<std::vector<FieldValue>, Errors> decode_record(std::span<const FieldSpec>
     if (it == fields.end()) {
       std::string text = "Unknown field: `" + item.key + "`";
       if (auto s = suggest(item.key, fields)) text += ". Did you mean `" + std::string(*s) + "`?";
-      errors.add(item.first, item.last, std::move(text));
+      errors.add(item.first, std::move(text));
       continue;
     }
     size_t i = static_cast<size_t>(it - fields.begin());
     if (seen[i]) {
-      errors.add(item.first, item.last, "Duplicate field `" + std::string(it->name) + "`");
+      errors.add(item.first, "Duplicate field `" + std::string(it->name) + "`");
       continue;
     }
     seen[i] = true;

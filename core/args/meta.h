@@ -25,7 +25,7 @@ struct ArgItem {
   tokens::Span last;
 };
 
-// Step A: the whole stream as items. An empty stream is an empty list; a
+// The whole stream as items. An empty stream is an empty list; a
 // trailing comma is allowed. A failure holds the parser's messages.
 [[nodiscard]] Result<std::vector<ArgItem>, tokens::Errors> parse_items(
     const tokens::TokenStream& stream);

@@ -1,4 +1,4 @@
-// The argument records of the twelve macros.
+// The argument records of the macros.
 #include "args/records.h"
 
 #include "args/decode.h"

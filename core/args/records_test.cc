@@ -13,11 +13,9 @@ namespace {
 
 using syntax::testing::numbered;
 
-// "message @ first-token .. last-token" for each error, in order.
+// "message @ token" for each error, in order ("a@1..b@3" for a range).
 template <typename Record>
-std::vector<std::string> errors_of(const char* source) {
-  auto n = numbered(source);
-  EXPECT_TRUE(n.ok);
+std::vector<std::string> errors_in(const syntax::testing::Numbered& n) {
   auto r = Record::decode(n.stream);
   std::vector<std::string> out;
   if (r.ok()) return out;
@@ -29,45 +27,136 @@ std::vector<std::string> errors_of(const char* source) {
   return out;
 }
 
-using V = std::vector<std::string>;
-
-TEST(Records, ErrorsWithTheirSpansInOrder) {
-  EXPECT_EQ(errors_of<ContractTypeArgs>("exprt = false"),
-            V{"Unknown field: `exprt`. Did you mean `export`? @ exprt@0..false@2"});
-  EXPECT_EQ(errors_of<ContractImplArgs>("path = x"), V{"Unknown field: `path` @ path@0..x@2"});
-  EXPECT_EQ(errors_of<ContractImplArgs>("crate = x"),
-            V{"Unknown field: `crate`. Did you mean `crate_path`? @ crate@0..x@2"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = \"A\", name = \"B\""),
-            V{"Duplicate field `name` @ name@4..\"B\"@6"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("impl_only"), V{"Missing field `name` @ call_site"});
-  EXPECT_EQ(errors_of<ContractSpecArgs>("export = false"), V{"Missing field `name` @ call_site"});
-  EXPECT_EQ(errors_of<ContractSpecArgs>("name = MyContract"),
-            V{"Unexpected type `path` @ MyContract@2"});
-  EXPECT_EQ(errors_of<ContractImplArgs>("crate_path = \"1x\""),
-            V{"Unknown literal value `1x` @ \"1x\"@2"});
-  EXPECT_EQ(errors_of<ContractTypeArgs>("export = \"no\""), V{"Unknown literal value `no` @ \"no\"@2"});
-  EXPECT_EQ(errors_of<ContractTypeArgs>("export = 1"), V{"Unexpected type `int` @ 1@2"});
-  EXPECT_EQ(errors_of<ContractTypeArgs>("\"x\", lib = 5"),
-            (V{"Unexpected meta-item format `literal` @ \"x\"@0", "Unexpected type `int` @ 5@4"}));
-  EXPECT_EQ(errors_of<MetadataArgs>("val = \"v\", key = \"k\", key = \"x\", foo = 1"),
-            (V{"Duplicate field `key` @ key@8..\"x\"@10", "Unknown field: `foo` @ foo@12..1@14"}));
-  EXPECT_EQ(errors_of<MetadataArgs>(""), (V{"Missing field `key` @ call_site", "Missing field `val` @ call_site"}));
-  EXPECT_EQ(errors_of<ContractFileArgs>("file = \"a.wasm\""), V{"Missing field `sha256` @ call_site"});
-  EXPECT_EQ(errors_of<MetadataArgs>("kee = \"a\""),
-            (V{"Unknown field: `kee`. Did you mean `key`? @ kee@0..\"a\"@2", "Missing field `key` @ call_site",
-               "Missing field `val` @ call_site"}));
+template <typename Record>
+std::vector<std::string> errors_of(const char* source) {
+  auto n = numbered(source);
+  EXPECT_TRUE(n.ok) << source;
+  return errors_in<Record>(n);
 }
 
-TEST(Records, ValueForms) {
-  // A key that was given is not missing, even when its value fails.
-  EXPECT_EQ(errors_of<ContractClientArgs>("name"), V{"Unexpected meta-item format `word` @ name@0"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name(x)"), V{"Unexpected meta-item format `list` @ name@0..(@1"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = b\"x\""), V{"Unexpected type `byte string` @ b\"x\"@2"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = true"), V{"Unexpected type `bool` @ true@2"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = [1]"), V{"Unexpected type `array` @ [@2"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = a + b"), V{"Unexpected type `binary` @ a@2..b@4"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = c\"x\""), V{"Unexpected type `unknown` @ c\"x\"@2"});
-  EXPECT_EQ(errors_of<ContractClientArgs>("name = 'c'"), V{"Unexpected type `char` @ 'c'@2"});
+using V = std::vector<std::string>;
+using Decoder = V (*)(const char*);
+
+struct ErrorCase {
+  Decoder decode;
+  const char* source;
+  V expected;
+};
+
+// Every decoding error with the token it points at, in the order reported.
+const ErrorCase kErrors[] = {
+    // Unknown keys, with a suggestion only above 0.8 similarity.
+    {errors_of<ContractTypeArgs>, "exprt = false",
+     {"Unknown field: `exprt`. Did you mean `export`? @ exprt@0"}},
+    {errors_of<ContractTypeArgs>, "exprot = true",
+     {"Unknown field: `exprot`. Did you mean `export`? @ exprot@0"}},
+    {errors_of<ContractImplArgs>, "path = x", {"Unknown field: `path` @ path@0"}},
+    {errors_of<ContractImplArgs>, "crate = x",
+     {"Unknown field: `crate`. Did you mean `crate_path`? @ crate@0"}},
+    {errors_of<ContractImplArgs>, "a::b = x", {"Unknown field: `a::b` @ a@0"}},
+    {errors_of<ContractImplArgs>, "r#type = x", {"Unknown field: `r#type` @ r#type@0"}},
+    {errors_of<ContractImplArgs>, "true = 1", {"Unknown field: `true` @ true@0"}},
+    // Duplicates: the second item, its value not decoded.
+    {errors_of<ContractClientArgs>, "name = \"A\", name = \"B\"",
+     {"Duplicate field `name` @ name@4"}},
+    {errors_of<ContractClientArgs>, "name = \"A\", name = 5", {"Duplicate field `name` @ name@4"}},
+    // Missing fields at the call site, after every item error.
+    {errors_of<ContractClientArgs>, "impl_only", {"Missing field `name` @ call_site"}},
+    {errors_of<ContractSpecArgs>, "export = false", {"Missing field `name` @ call_site"}},
+    {errors_of<ContractFileArgs>, "file = \"a.wasm\"", {"Missing field `sha256` @ call_site"}},
+    {errors_of<MetadataArgs>, "", {"Missing field `key` @ call_site", "Missing field `val` @ call_site"}},
+    {errors_of<MetadataArgs>, "kee = \"a\"",
+     {"Unknown field: `kee`. Did you mean `key`? @ kee@0", "Missing field `key` @ call_site",
+      "Missing field `val` @ call_site"}},
+    {errors_of<MetadataArgs>, "val = \"v\", key = \"k\", key = \"x\", foo = 1",
+     {"Duplicate field `key` @ key@8", "Unknown field: `foo` @ foo@12"}},
+    // A literal item, then a value error.
+    {errors_of<ContractTypeArgs>, "\"x\", lib = 5",
+     {"Unexpected meta-item format `literal` @ \"x\"@0", "Unexpected type `int` @ 5@4"}},
+    {errors_of<ContractTypeArgs>, "true", {"Unexpected meta-item format `literal` @ true@0"}},
+    // Value kinds.
+    {errors_of<ContractSpecArgs>, "name = MyContract", {"Unexpected type `path` @ MyContract@2"}},
+    {errors_of<ContractSpecArgs>, "name = \"Vec<\"", {"Unknown literal value `Vec<` @ \"Vec<\"@2"}},
+    {errors_of<ContractSpecArgs>, "name = \"\"", {"Unknown literal value `` @ \"\"@2"}},
+    {errors_of<ContractSpecArgs>, "name = false", {"Unexpected type `bool` @ false@2"}},
+    {errors_of<ContractImplArgs>, "crate_path = \"1x\"", {"Unknown literal value `1x` @ \"1x\"@2"}},
+    {errors_of<ContractImplArgs>, "crate_path = true", {"Unexpected type `bool` @ true@2"}},
+    {errors_of<ContractImplArgs>, "crate_path = 1", {"Unexpected type `int` @ 1@2"}},
+    {errors_of<ContractImplArgs>, "crate_path = <T as X>::sdk", {"Unexpected type `path` @ <@2"}},
+    {errors_of<ContractImplArgs>, "crate_path = a.b", {"Unexpected type `field` @ a@2"}},
+    {errors_of<ContractTypeArgs>, "export = \"no\"", {"Unknown literal value `no` @ \"no\"@2"}},
+    {errors_of<ContractTypeArgs>, "export = 1", {"Unexpected type `int` @ 1@2"}},
+    {errors_of<ContractTypeArgs>, "export = -1", {"Unexpected type `unary` @ -@2"}},
+    {errors_of<ContractTypeArgs>, "export = yes", {"Unexpected type `path` @ yes@2"}},
+    {errors_of<ContractTypeArgs>, "lib = 1.5", {"Unexpected type `float` @ 1.5@2"}},
+    {errors_of<ContractTypeArgs>, "lib = b'x'", {"Unexpected type `byte` @ b'x'@2"}},
+    {errors_of<ContractClientArgs>, "name = b\"x\"", {"Unexpected type `byte string` @ b\"x\"@2"}},
+    {errors_of<ContractClientArgs>, "name = true", {"Unexpected type `bool` @ true@2"}},
+    {errors_of<ContractClientArgs>, "name = [1]", {"Unexpected type `array` @ [@2"}},
+    {errors_of<ContractClientArgs>, "name = a + b", {"Unexpected type `binary` @ a@2"}},
+    {errors_of<ContractClientArgs>, "name = c\"x\"", {"Unexpected type `unknown` @ c\"x\"@2"}},
+    {errors_of<ContractClientArgs>, "name = 'c'", {"Unexpected type `char` @ 'c'@2"}},
+    {errors_of<ContractClientArgs>, "name = &raw const x", {"Unexpected type `unknown` @ &@2"}},
+    {errors_of<ContractClientArgs>, "name = f(x)", {"Unexpected type `call` @ f@2"}},
+    // Value forms: a key that was given is not missing, even when its value fails.
+    {errors_of<ContractClientArgs>, "name", {"Unexpected meta-item format `word` @ name@0"}},
+    {errors_of<ContractClientArgs>, "name(x)", {"Unexpected meta-item format `list` @ name@0"}},
+    {errors_of<ContractClientArgs>, "impl_only(true)", {"Unexpected meta-item format `list` @ impl_only@0",
+                                                        "Missing field `name` @ call_site"}},
+    // A list whose contents are no item list reports that failure instead.
+    {errors_of<ContractClientArgs>, "name(-1)", {"expected identifier or literal @ -@2"}},
+    // Malformed argument lists are one error, the parser's first.
+    {errors_of<ContractImplArgs>, "-1", {"expected identifier or literal @ -@0"}},
+    {errors_of<ContractImplArgs>, ", x", {"expected identifier or literal @ ,@0"}},
+    {errors_of<ContractImplArgs>, "crate_path = a b", {"expected `,` @ b@3"}},
+    {errors_of<ContractImplArgs>, "crate_path = ", {"unexpected end of input, expected expression @ call_site"}},
+    {errors_of<MetadataArgs>, "key = \"k\",, val = \"v\"", {"expected identifier or literal @ ,@4"}},
+};
+
+TEST(Records, ErrorsWithTheirSpansInOrder) {
+  for (const ErrorCase& tc : kErrors) EXPECT_EQ(tc.decode(tc.source), tc.expected) << tc.source;
+}
+
+// Paths and types written inside a string literal carry the literal's span,
+// so that later errors about them point at the literal.
+TEST(Records, TokensFromStringLiteralsCarryTheLiteralsSpan) {
+  auto n = numbered("name = \"Vec<u32>\"");
+  auto s = ContractSpecArgs::decode(n.stream);
+  ASSERT_TRUE(s.ok());
+  EXPECT_EQ(s->name.kind(), syntax::TypeKind::Path);
+  for (const auto& t : s->name.tokens()) EXPECT_EQ(n.at(t.span()), "\"Vec<u32>\"@2");
+  const auto* args = s->name.path()->path.segments[0].arguments.angle();
+  ASSERT_NE(args, nullptr);
+  EXPECT_EQ(n.at(args->first_span()), "\"Vec<u32>\"@2");
+
+  auto m = numbered("crate_path = \"my::sdk\"");
+  auto c = ContractArgs::decode(m.stream);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->crate_path.joined(), "my::sdk");
+  EXPECT_EQ(m.at(c->crate_path.first_span()), "\"my::sdk\"@2");
+  // The bare form keeps the path's own tokens.
+  auto k = numbered("crate_path = my::sdk");
+  auto d = ContractArgs::decode(k.stream);
+  ASSERT_TRUE(d.ok());
+  EXPECT_EQ(k.at(d->crate_path.first_span()), "my@2");
+  EXPECT_EQ(d->crate_path.tokens()[0].origin(), 2u);
+}
+
+TEST(Records, ValueInsideAnInvisibleGroupIsLookedThrough) {
+  auto n = numbered("export = false");
+  std::vector<tokens::TokenTree> trees(n.stream.begin(), n.stream.begin() + 2);
+  trees.push_back(tokens::make_group(tokens::Delimiter::None, n.stream.slice(2, 3)));
+  auto r = ContractTypeArgs::decode(tokens::TokenStream(std::move(trees)));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->export_, false);
+
+  auto m = numbered("lib = 5");
+  std::vector<tokens::TokenTree> bad(m.stream.begin(), m.stream.begin() + 2);
+  bad.push_back(tokens::make_group(tokens::Delimiter::None, m.stream.slice(2, 3)));
+  auto e = ContractTypeArgs::decode(tokens::TokenStream(std::move(bad)));
+  ASSERT_FALSE(e.ok());
+  EXPECT_EQ(e.error().messages()[0].text, "Unexpected type `int`");
+  EXPECT_EQ(m.at(e.error().messages()[0].start), "5@2");
 }
 
 TEST(Records, AcceptedForms) {

@@ -1,0 +1,250 @@
+// Parse cursor, nesting budget and lookahead.
+#include "syntax/cursor.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tovaran::syntax {
+
+using tokens::Delimiter;
+using tokens::Spacing;
+
+Span TokenSlice::first_span() const {
+  return empty() ? Span::call_site() : stream[first].span();
+}
+
+Span TokenSlice::last_span() const {
+  return empty() ? Span::call_site() : stream[last - 1].span();
+}
+
+TokenSlice whole(const TokenStream& stream) {
+  return TokenSlice{stream, 0, static_cast<uint32_t>(stream.size())};
+}
+
+DepthGuard::DepthGuard(Cursor& c, uint32_t cost) : budget_(&c.budget()) {
+  if (!add(cost)) exceeded_ = true;
+}
+
+DepthGuard::~DepthGuard() { budget_->used -= claimed_; }
+
+bool DepthGuard::add(uint32_t cost) {
+  if (budget_->used + cost > budget_->limit) {
+    exceeded_ = true;
+    return false;
+  }
+  budget_->used += cost;
+  claimed_ += cost;
+  return true;
+}
+
+namespace {
+
+constexpr std::string_view kKeywords[] = {
+#define TOVARAN_KEYWORD(text) text,
+#include "syntax/keyword.def"
+#undef TOVARAN_KEYWORD
+};
+
+constexpr std::string_view kOperators[] = {
+#define TOVARAN_OPERATOR(text) text,
+#include "syntax/punct.def"
+#undef TOVARAN_OPERATOR
+};
+
+std::string_view delimiter_name(Delimiter d) {
+  switch (d) {
+    case Delimiter::Parenthesis: return "parentheses";
+    case Delimiter::Brace: return "curly braces";
+    case Delimiter::Bracket: return "square brackets";
+    case Delimiter::None: return "invisible group";
+  }
+  return "group";
+}
+
+std::string quoted(std::string_view s) { return "`" + std::string(s) + "`"; }
+
+}  // namespace
+
+bool is_keyword(std::string_view text) {
+  return std::find(std::begin(kKeywords), std::end(kKeywords), text) != std::end(kKeywords);
+}
+
+bool is_underscore(const TokenTree& t) {
+  if (auto* i = t.ident()) return !i->raw && i->text == "_";
+  return t.is_punct('_');
+}
+
+Cursor::Cursor(TokenStream stream, Span end_span, Budget& budget)
+    : stream_(std::move(stream)), end_span_(end_span), budget_(&budget) {}
+
+Span Cursor::span() const { return eof() ? end_span_ : stream_[pos_].span(); }
+
+Errors Cursor::error(std::string_view message) const {
+  if (eof()) return Errors(end_span_, "unexpected end of input, " + std::string(message));
+  return Errors(stream_[pos_].span(), std::string(message));
+}
+
+bool Cursor::peek_keyword(std::string_view kw, size_t n) const {
+  auto* t = peek(n);
+  return t && t->is_ident(kw);
+}
+
+bool Cursor::peek_ident(size_t n) const {
+  auto* t = peek(n);
+  if (!t) return false;
+  auto* i = t->ident();
+  if (!i) return false;
+  if (i->raw) return true;
+  return i->text != "_" && !is_keyword(i->text);
+}
+
+bool Cursor::peek_any_ident(size_t n) const {
+  auto* t = peek(n);
+  return t && t->ident() && !is_underscore(*t);
+}
+
+bool Cursor::peek_punct(std::string_view op, size_t n) const {
+  for (size_t i = 0; i < op.size(); ++i) {
+    auto* t = peek(n + i);
+    if (!t) return false;
+    auto* p = t->punct();
+    if (!p || p->ch != op[i]) return false;
+    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
+  }
+  return !op.empty();
+}
+
+std::string_view Cursor::peek_operator(size_t n) const {
+  auto* t = peek(n);
+  if (!t || !t->punct()) return {};
+  for (std::string_view op : kOperators) {
+    if (peek_punct(op, n)) return op;
+  }
+  // A lone character: a view of a static one-character string.
+  static constexpr std::string_view kSingles =
+      "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
+  size_t at = kSingles.find(t->punct()->ch);
+  if (at == std::string_view::npos) return {};
+  return kSingles.substr(at, 1);
+}
+
+bool Cursor::peek_punct_exact(std::string_view op, size_t n) const {
+  return peek_operator(n) == op;
+}
+
+bool Cursor::peek_lifetime(size_t n) const {
+  auto* t = peek(n);
+  auto* after = peek(n + 1);
+  return t && t->is_punct('\'') && after && after->ident();
+}
+
+bool Cursor::peek_literal(size_t n) const {
+  auto* t = peek(n);
+  return t && t->literal();
+}
+
+bool Cursor::peek_group(Delimiter d, size_t n) const {
+  auto* t = peek(n);
+  return t && t->group() && t->group()->delimiter == d;
+}
+
+bool Cursor::peek_underscore(size_t n) const {
+  auto* t = peek(n);
+  return t && is_underscore(*t);
+}
+
+bool Cursor::eat_keyword(std::string_view kw) {
+  if (!peek_keyword(kw)) return false;
+  ++pos_;
+  return true;
+}
+
+bool Cursor::eat_punct(std::string_view op) {
+  if (!peek_punct(op)) return false;
+  pos_ += static_cast<uint32_t>(op.size());
+  return true;
+}
+
+PResult<Span> Cursor::expect_keyword(std::string_view kw) {
+  if (!peek_keyword(kw)) return Err{error("expected " + quoted(kw))};
+  return next().span();
+}
+
+PResult<Span> Cursor::expect_punct(std::string_view op) {
+  if (!peek_punct(op)) return Err{error("expected " + quoted(op))};
+  Span s = span();
+  pos_ += static_cast<uint32_t>(op.size());
+  return s;
+}
+
+PResult<tokens::Ident> Cursor::expect_ident() {
+  if (peek_ident()) return *next().ident();
+  auto* t = peek();
+  if (t && t->ident() && !is_underscore(*t)) {
+    return Err{error("expected identifier, found keyword " + quoted(t->ident()->text))};
+  }
+  return Err{error("expected identifier")};
+}
+
+PResult<tokens::Ident> Cursor::expect_any_ident() {
+  if (peek_any_ident()) return *next().ident();
+  return Err{error("expected identifier")};
+}
+
+PResult<Cursor> Cursor::expect_group(Delimiter d) {
+  if (!peek_group(d)) return Err{error("expected " + std::string(delimiter_name(d)))};
+  return enter(*next().group());
+}
+
+Cursor Cursor::enter(const tokens::Group& g) const { return Cursor(g.stream, g.span, *budget_); }
+
+PResult<Unit> Cursor::expect_end() const {
+  if (!eof()) return Err{error("unexpected token")};
+  return Unit{};
+}
+
+bool Lookahead::check(bool matched, std::string_view what) {
+  if (!matched) expected_.emplace_back(what);
+  return matched;
+}
+
+bool Lookahead::keyword(std::string_view kw) {
+  return check(cursor_.peek_keyword(kw), quoted(kw));
+}
+
+bool Lookahead::punct(std::string_view op) { return check(cursor_.peek_punct(op), quoted(op)); }
+
+bool Lookahead::ident() { return check(cursor_.peek_ident(), "identifier"); }
+
+bool Lookahead::lifetime() { return check(cursor_.peek_lifetime(), "lifetime"); }
+
+bool Lookahead::literal() { return check(cursor_.peek_literal(), "literal"); }
+
+bool Lookahead::group(Delimiter d) { return check(cursor_.peek_group(d), delimiter_name(d)); }
+
+Errors Lookahead::error() const {
+  std::string message;
+  switch (expected_.size()) {
+    case 0: message = "unexpected token"; break;
+    case 1: message = "expected " + expected_[0]; break;
+    case 2: message = "expected " + expected_[0] + " or " + expected_[1]; break;
+    default: {
+      message = "expected one of: ";
+      for (size_t i = 0; i < expected_.size(); ++i) {
+        if (i) message += ", ";
+        message += expected_[i];
+      }
+    }
+  }
+  return cursor_.error(message);
+}
+
+PResult<Lifetime> parse_lifetime(Cursor& c) {
+  if (!c.peek_lifetime()) return Err{c.error("expected lifetime")};
+  uint32_t start = c.pos();
+  c.skip();
+  tokens::Ident ident = *c.next().ident();
+  return Lifetime{std::move(ident), c.since(start)};
+}
+
+}  // namespace tovaran::syntax
