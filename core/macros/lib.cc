@@ -60,12 +60,6 @@ Expansion symbol_macro(const TokenStream& input, std::string_view crate) {
 
 }  // namespace
 
-Expansion not_available(Macro m) {
-  return Errors(Span::call_site(),
-                "`" + std::string(macro_name(m)) + "` is not available yet in this library")
-      .to_compile_errors();
-}
-
 std::optional<Macro> macro_from_index(uint32_t index) {
   if (index >= kMacroCount) return std::nullopt;
   return static_cast<Macro>(index);

@@ -44,7 +44,4 @@ MacroKind macro_kind(Macro m);
 [[nodiscard]] tokens::Expansion contractclient(const tokens::TokenStream& args, const tokens::TokenStream& item);
 [[nodiscard]] tokens::Expansion contractimport(const tokens::TokenStream& input);
 
-// The output of an entry that is not built yet: one compile error at the call.
-[[nodiscard]] tokens::Expansion not_available(Macro m);
-
 }  // namespace tovaran::macros
