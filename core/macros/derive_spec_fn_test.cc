@@ -1,5 +1,4 @@
-// Function spec entries: the entry one function gets, its errors in order,
-// the two expansion failures, and the `contractspecfn` output around them.
+// Function spec entries: entries, errors, failures and the entry macro.
 #include "macros/derive_spec_fn.h"
 
 #include <gtest/gtest.h>
@@ -107,16 +106,19 @@ struct Function {
   syntax::Type ty;
 };
 
-void parse_fn(Function& f, const std::string& fn_source) {
+// False (with the failure recorded) when the source is no one function.
+bool parse_fn(Function& f, const std::string& fn_source) {
   f.tokens = syntax::testing::numbered("impl T for Contract { " + fn_source + " }").stream;
   auto parsed = parse_has_fns_item(f.tokens);
-  ASSERT_TRUE(parsed.ok()) << parsed.error().messages()[0].text;
+  EXPECT_TRUE(parsed.ok()) << (parsed.ok() ? "" : parsed.error().messages()[0].text);
+  if (!parsed.ok()) return false;
   f.item = std::move(parsed).value();
   f.fns = has_fns_item_fns(f.item);
-  ASSERT_EQ(f.fns.size(), 1u);
+  EXPECT_EQ(f.fns.size(), 1u);
   auto ty = syntax::parse_type(tokens::lex("Contract").value());
-  ASSERT_TRUE(ty.ok());
+  if (!ty.ok()) return false;
   f.ty = std::move(ty).value();
+  return f.fns.size() == 1;
 }
 
 Result<FnSpec, tokens::Failure> derive(const Function& f, bool export_ = true) {
@@ -168,7 +170,7 @@ TEST(DeriveFnSpec, EntryOfOneFunction) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fn);
     Function f;
-    parse_fn(f, c.fn);
+    if (!parse_fn(f, c.fn)) continue;
     auto out = derive(f);
     ASSERT_TRUE(out.ok()) << out.error().message;
     ASSERT_TRUE(out->ok()) << out->error().messages()[0].text;
@@ -198,7 +200,7 @@ TEST(DeriveFnSpec, GeneratedNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fn);
     Function f;
-    parse_fn(f, c.fn);
+    if (!parse_fn(f, c.fn)) continue;
     auto out = derive(f);
     ASSERT_TRUE(out.ok() && out->ok());
     std::string text = tokens::print(out->value());
@@ -263,7 +265,7 @@ TEST(DeriveFnSpec, ErrorsInTheOrderFound) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fn);
     Function f;
-    parse_fn(f, c.fn);
+    if (!parse_fn(f, c.fn)) continue;
     auto out = derive(f);
     ASSERT_TRUE(out.ok()) << out.error().message;
     ASSERT_FALSE(out->ok());
@@ -276,9 +278,10 @@ TEST(DeriveFnSpec, ErrorsInTheOrderFound) {
   }
 }
 
-std::string nested_vecs(int levels) {
+// One-element tuples around `u32`: the deepest nesting the parser admits.
+std::string nested_tuples(int levels) {
   std::string t = "u32";
-  for (int i = 0; i < levels; ++i) t = "Vec<" + t + ">";
+  for (int i = 0; i < levels; ++i) t = "(" + t + ",)";
   return t;
 }
 
@@ -289,11 +292,13 @@ TEST(DeriveFnSpec, ExpansionFailures) {
     const char* contains;
   } cases[] = {
       // The encoder's depth budget: 123 levels fit, 124 do not, as argument
-      // or as result, also when errors were found.
-      {"fn f(x: " + nested_vecs(123) + ") {}", false, ""},
-      {"fn f(x: " + nested_vecs(124) + ") {}", true, "DepthLimitExceeded"},
-      {"fn f() -> " + nested_vecs(124) + " {}", true, "DepthLimitExceeded"},
-      {"fn f(&self, x: " + nested_vecs(124) + ") {}", true, "DepthLimitExceeded"},
+      // or as result, whatever the containers, also when errors were found.
+      {"fn f(x: " + nested_tuples(123) + ") {}", false, ""},
+      {"fn f() -> " + nested_tuples(123) + " {}", false, ""},
+      {"fn f(x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
+      {"fn f() -> " + nested_tuples(124) + " {}", true, "DepthLimitExceeded"},
+      {"fn f(x: Option<Vec<" + nested_tuples(122) + ">>) {}", true, "DepthLimitExceeded"},
+      {"fn f(&self, x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
       // A raw name keeps `r#` inside the generated identifiers.
       {"fn r#type() {}", true, "R#TYPE"},
       {"fn r#type(&self) {}", true, "R#TYPE"},
@@ -301,7 +306,7 @@ TEST(DeriveFnSpec, ExpansionFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fn.substr(0, 40));
     Function f;
-    parse_fn(f, c.fn);
+    if (!parse_fn(f, c.fn)) continue;
     auto out = derive(f);
     EXPECT_EQ(!out.ok(), c.fails);
     if (!out.ok()) {
