@@ -8,12 +8,15 @@
 
 #include "base/sha256.h"
 #include "macros/lib.h"
+#include "macros/test_support.h"
 #include "spec_rust/test_support.h"
 #include "syntax/testing.h"
 
 namespace tovaran::macros {
 namespace {
 
+using testing_support::literal_of;
+using testing_support::where;
 using spec_rust::testing_support::compile_errors;
 using spec_rust::testing_support::ScopedEnv;
 using spec_rust::testing_support::ScratchDir;
@@ -22,17 +25,9 @@ using Bytes = std::vector<uint8_t>;
 const Bytes kAwkward = {'"', '\\', 0, 0x7f, 0x80, 0xff, '\n', 'x'};
 const Bytes kEmpty = {};
 
-std::string literal_of(const std::string& s) { return tokens::quote_string(s); }
-
 // The call `file = <file>, sha256 = <digest>` with one span per token.
 syntax::testing::Numbered call(const std::string& file, const std::string& digest) {
   return syntax::testing::numbered("file = " + literal_of(file) + ", sha256 = " + literal_of(digest));
-}
-
-// "call_site", or "@k" for the token k of the call.
-std::string where(const syntax::testing::Numbered& in, tokens::Span span) {
-  std::string at = in.at(span);
-  return span.is_call_site() ? at : at.substr(at.rfind('@'));
 }
 
 TEST(ContractFile, EmbedsTheFileBytesAsOneLiteral) {

@@ -8,6 +8,7 @@
 
 #include "base/sha256.h"
 #include "macros/lib.h"
+#include "macros/test_support.h"
 #include "spec_rust/lib.h"
 #include "spec_rust/test_support.h"
 #include "syntax/testing.h"
@@ -15,15 +16,9 @@
 namespace tovaran::macros {
 namespace {
 
+using testing_support::literal_of;
+using testing_support::where;
 using namespace spec_rust::testing_support;
-
-std::string literal_of(const std::string& s) { return tokens::quote_string(s); }
-
-// "call_site", or "@k" for the token k of the call.
-std::string where(const syntax::testing::Numbered& in, tokens::Span span) {
-  std::string at = in.at(span);
-  return span.is_call_site() ? at : at.substr(at.rfind('@'));
-}
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

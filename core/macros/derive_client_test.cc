@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macros/lib.h"
+#include "macros/test_support.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
 #include "tokens/printer.h"
@@ -18,91 +19,7 @@
 namespace tovaran::macros {
 namespace {
 
-using tokens::Span;
-using tokens::TokenStream;
-using tokens::TokenTree;
-
-// Gives every tree span handle k + 1 and origin k, k its pre-order index, as
-// the bridge numbers an input.
-TokenStream number_trees(const TokenStream& in, uint32_t& next) {
-  tokens::TokenStreamBuilder out;
-  for (const TokenTree& t : in) {
-    uint32_t k = next++;
-    Span s{k + 1};
-    if (const auto* g = t.group()) {
-      TokenStream inner = number_trees(g->stream, next);
-      out.push(TokenTree(tokens::Group{g->delimiter, inner, s}, k));
-    } else if (const auto* i = t.ident()) {
-      out.push(TokenTree(tokens::Ident{i->text, i->raw, s}, k));
-    } else if (const auto* p = t.punct()) {
-      out.push(TokenTree(tokens::Punct{p->ch, p->spacing, s}, k));
-    } else {
-      out.push(TokenTree(tokens::Literal{t.literal()->text, s, nullptr}, k));
-    }
-  }
-  return out.build();
-}
-
-TokenStream input(std::string_view src, uint32_t first = 0) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return number_trees(lexed.ok() ? lexed.value() : TokenStream(), first);
-}
-
-std::string printed(std::string_view src) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
-}
-
-// Text without spaces, for finding a piece of an output that need not be
-// balanced tokens.
-std::string squash(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch != ' ' && ch != '\n') out += ch;
-  }
-  return out;
-}
-
-bool find_span(const TokenStream& s, std::string_view text, int& n, Span& out) {
-  for (const TokenTree& t : s) {
-    if (!t.group() && tokens::print(t) == text && n-- == 0) {
-      out = t.span();
-      return true;
-    }
-    if (const auto* g = t.group(); g && find_span(g->stream, text, n, out)) return true;
-  }
-  return false;
-}
-// The span of the `n`-th token (pre-order) printed as `text`.
-Span span_of(const TokenStream& s, std::string_view text, int n = 0) {
-  Span out;
-  EXPECT_TRUE(find_span(s, text, n, out)) << "no token " << text;
-  return out;
-}
-
-struct CompileError {
-  std::string text;
-  uint32_t span;
-  friend bool operator==(const CompileError&, const CompileError&) = default;
-};
-void PrintTo(const CompileError& e, std::ostream* os) { *os << '"' << e.text << "\"@" << e.span; }
-
-// The `::core::compile_error! { "text" }` sequences from `from` on; nullopt
-// when anything else stands there.
-std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out, size_t from = 0) {
-  std::vector<CompileError> errors;
-  for (size_t i = from; i < out.size(); i += 8) {
-    if (i + 7 >= out.size() || !out[i + 5].is_ident("compile_error")) return std::nullopt;
-    const auto* g = out[i + 7].group();
-    if (!g || g->stream.size() != 1 || !g->stream[0].literal()) return std::nullopt;
-    auto text = tokens::string_value(g->stream[0].literal()->text);
-    if (!text.ok() || out[i].span() != out[i + 7].span()) return std::nullopt;
-    errors.push_back({text.value(), out[i].span().handle});
-  }
-  return errors;
-}
+using namespace testing_support;
 
 TokenStream sdk(std::string_view text = "sdk") { return tokens::lex(text).value(); }
 
@@ -111,7 +28,7 @@ TokenStream sdk(std::string_view text = "sdk") { return tokens::lex(text).value(
 TEST(DeriveClientType, StructAndConstructor) {
   auto out = derive_client_type(sdk(), "Calc", "CalcClient");
   ASSERT_TRUE(out.ok()) << out.error().message;
-  EXPECT_EQ(tokens::print(out.value()), printed(R"(
+  EXPECT_EQ(tokens::print(out.value()), reprinted(R"(
     #[doc = "CalcClient is a client for calling the contract defined in \"Calc\"."]
     pub struct CalcClient<'a> {
         pub env: sdk::Env,
@@ -191,7 +108,7 @@ TEST(DeriveClientImpl, MethodPairFollowsTheTemplate) {
   })");
   auto out = derive_client_impl(sdk(), "TClient", item.fns);
   ASSERT_TRUE(out.ok()) << out.error().message;
-  EXPECT_EQ(tokens::print(out.value()), printed(R"(
+  EXPECT_EQ(tokens::print(out.value()), reprinted(R"(
     impl<'a> TClient<'a> {
         #[doc = " Adds."]
         pub fn add(&self, a: &u32, b: &Bytes) -> u32 {
@@ -331,7 +248,7 @@ TEST(DeriveClientImpl, ArgumentErrorsOfAllFunctionsAreTheWholeOutput) {
     parse_into(item, c.item);
     auto out = derive_client_impl(sdk(), "C", item.fns);
     ASSERT_TRUE(out.ok()) << out.error().message;
-    auto errors = compile_errors(out.value());
+    auto errors = token_errors(out.value());
     ASSERT_TRUE(errors.has_value()) << tokens::print(out.value());
     std::vector<CompileError> want;
     std::vector<int> seen(128, 0);
@@ -341,7 +258,7 @@ TEST(DeriveClientImpl, ArgumentErrorsOfAllFunctionsAreTheWholeOutput) {
       Span s = tok[0] == '('
                    ? item.tokens[2].group()->stream[2].group()->stream[4].span()
                    : span_of(item.tokens, tok, seen[static_cast<unsigned char>(tok[0])]++);
-      want.push_back({kText, s.handle});
+      want.push_back(at(s, kText));
     }
     EXPECT_EQ(*errors, want);
   }
@@ -356,11 +273,11 @@ TEST(DeriveClientImpl, ClientNameIsCheckedOnlyWithoutErrors) {
     EXPECT_FALSE(derive_client_impl(sdk(), name, good.fns).ok());
     auto out = derive_client_impl(sdk(), name, bad.fns);
     ASSERT_TRUE(out.ok());
-    EXPECT_TRUE(compile_errors(out.value()).has_value());
+    EXPECT_TRUE(token_errors(out.value()).has_value());
   }
   auto raw = derive_client_impl(sdk(), "r#Client", good.fns);
   ASSERT_TRUE(raw.ok());
-  EXPECT_EQ(tokens::print(raw.value().slice(0, 10)), printed("impl<'a> r#Client<'a>"));
+  EXPECT_EQ(tokens::print(raw.value().slice(0, 10)), reprinted("impl<'a> r#Client<'a>"));
 }
 
 // ---- the entries ----
@@ -428,7 +345,7 @@ TEST(Contract, ArgumentAndItemFailuresAreTheWholeOutput) {
     SCOPED_TRACE(item);
     Expanded e = expand_contract(args, item);
     ASSERT_TRUE(e.out.ok());
-    auto errors = compile_errors(e.out.value());
+    auto errors = token_errors(e.out.value());
     ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
     EXPECT_FALSE(errors->empty());
   }
@@ -475,7 +392,7 @@ TEST(ContractClient, ArgumentErrorsFollowTheItemAndTheType) {
   ASSERT_EQ(rest.rfind(type, 0), 0u) << rest;
   auto type_tokens = derive_client_type(sdk("tovaran_sdk"), "T", "TClient");
   ASSERT_TRUE(type_tokens.ok());
-  auto errors = compile_errors(e.out.value(), e.item.size() + type_tokens.value().size());
+  auto errors = token_errors(e.out.value(), e.item.size() + type_tokens.value().size());
   ASSERT_TRUE(errors.has_value()) << rest;
   EXPECT_EQ(errors->size(), 2u);
 }
@@ -488,7 +405,7 @@ TEST(ContractClient, NameThatIsNoIdentifierFailsTheExpansion) {
   // With argument errors the name is never made into a method block's name.
   Expanded e = expand_client("name = \"1x\", impl_only", "trait T { fn f(_: u32); }");
   ASSERT_TRUE(e.out.ok());
-  EXPECT_TRUE(compile_errors(e.out.value(), e.item.size()).has_value());
+  EXPECT_TRUE(token_errors(e.out.value(), e.item.size()).has_value());
 }
 
 TEST(ContractClient, ArgumentAndItemFailuresAreTheWholeOutput) {
@@ -505,7 +422,7 @@ TEST(ContractClient, ArgumentAndItemFailuresAreTheWholeOutput) {
     SCOPED_TRACE(c.item);
     Expanded e = expand_client(c.args, c.item);
     ASSERT_TRUE(e.out.ok());
-    auto errors = compile_errors(e.out.value());
+    auto errors = token_errors(e.out.value());
     ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
     EXPECT_FALSE(errors->empty());
   }

@@ -5,7 +5,6 @@
 
 #include "macros/derive_type.h"
 #include "macros/doc.h"
-#include "macros/map_type.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 
@@ -127,12 +126,7 @@ Result<UnionVariant, tokens::Failure> map_tuple_variant(
   std::vector<xdr::ScSpecTypeDef> types;
   types.reserve(fields.fields.size());
   for (const syntax::Field& f : fields.fields) {
-    if (auto ty = map_type(*f.ty, false); ty.ok()) {
-      types.push_back(std::move(ty).value());
-    } else {
-      errors.append(ty.error());
-      types.push_back(xdr::ScSpecTypeDef(xdr::ScSpecType::I32));
-    }
+    types.push_back(field_spec_type(*f.ty, errors));
   }
   size_t count = types.size();
   xdr::ScSpecUdtUnionCaseTupleV0 spec;
@@ -208,17 +202,8 @@ tokens::Expansion derive_type_enum(const tokens::TokenStream& crate_path,
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  std::optional<tokens::TokenStream> spec;
-  if (exported) {
-    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
-    xdr::ScSpecUdtUnionV0 record;
-    record.doc = std::move(header.doc);
-    record.lib = std::move(header.lib);
-    record.name = std::move(header.name);
-    record.cases = TOVARAN_TRY(
-        (udt_list<xdr::ScSpecUdtUnionCaseV0, kUdtCasesMax>(std::move(cases), ident, "cases")));
-    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
-  }
+  std::optional<tokens::TokenStream> spec = TOVARAN_TRY(udt_spec<kUdtCasesMax>(
+      exported, attrs, ident, lib, &xdr::ScSpecUdtUnionV0::cases, std::move(cases), "cases"));
   return kUnion.expand(quote::Bindings()
                            .optional("spec", std::move(spec))
                            .set("crate_path", crate_path)

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "macros/derive_type.h"
-#include "macros/doc.h"
 #include "quote/template.h"
 #include "syntax/expr.h"
 #include "tokens/literal.h"
@@ -82,6 +81,16 @@ tokens::TokenTree int_case_literal(uint32_t value) {
   return tokens::make_int_literal(value, "u32");
 }
 
+quote::Bindings int_arm_bindings(const tokens::TokenStream& crate_path,
+                                 const tokens::Ident& enum_ident, const syntax::Variant& variant,
+                                 uint32_t value) {
+  return quote::Bindings()
+      .set("crate_path", crate_path)
+      .set("enum", ident_token(enum_ident))
+      .set("variant", ident_token(variant.ident))
+      .set("value", int_case_literal(value));
+}
+
 tokens::Expansion derive_type_enum_int(const tokens::TokenStream& crate_path,
                                        const syntax::Visibility& /*vis*/,
                                        const tokens::Ident& ident,
@@ -93,32 +102,16 @@ tokens::Expansion derive_type_enum_int(const tokens::TokenStream& crate_path,
   std::vector<tokens::TokenStream> decode_arms, encode_arms;
   cases.reserve(variants.size());
   for (const syntax::Variant& v : variants) {
-    xdr::ScSpecUdtEnumCaseV0 spec;
-    spec.doc = docs_from_attrs(v.attrs);
-    spec.name = int_case_name(v.ident.printed());
-    spec.value = int_case_value(v, errors);
-    auto b = quote::Bindings()
-                 .set("crate_path", crate_path)
-                 .set("enum", ident_token(ident))
-                 .set("variant", ident_token(v.ident))
-                 .set("value", int_case_literal(spec.value));
+    auto spec = int_case<xdr::ScSpecUdtEnumCaseV0>(v, errors);
+    quote::Bindings b = int_arm_bindings(crate_path, ident, v, spec.value);
     decode_arms.push_back(TOVARAN_TRY(kDecodeArm.expand(b)));
     encode_arms.push_back(TOVARAN_TRY(kEncodeArm.expand(b)));
     cases.push_back(std::move(spec));
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  std::optional<tokens::TokenStream> spec;
-  if (exported) {
-    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
-    xdr::ScSpecUdtEnumV0 record;
-    record.doc = std::move(header.doc);
-    record.lib = std::move(header.lib);
-    record.name = std::move(header.name);
-    record.cases = TOVARAN_TRY(
-        (udt_list<xdr::ScSpecUdtEnumCaseV0, kUdtCasesMax>(std::move(cases), ident, "cases")));
-    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
-  }
+  std::optional<tokens::TokenStream> spec = TOVARAN_TRY(udt_spec<kUdtCasesMax>(
+      exported, attrs, ident, lib, &xdr::ScSpecUdtEnumV0::cases, std::move(cases), "cases"));
   return kIntEnum.expand(quote::Bindings()
                              .optional("spec", std::move(spec))
                              .set("crate_path", crate_path)

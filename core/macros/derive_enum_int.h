@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "macros/doc.h"
+#include "quote/template.h"
 #include "syntax/item.h"
 #include "tokens/diagnostic.h"
 #include "tokens/token.h"
@@ -39,5 +41,21 @@ namespace tovaran::macros {
 
 // `7u32`: a case value as it stands in the generated arms.
 [[nodiscard]] tokens::TokenTree int_case_literal(uint32_t value);
+
+// The spec case of a variant in either record (`ScSpecUdtEnumCaseV0`,
+// `ScSpecUdtErrorEnumCaseV0`): its doc, name and value as above.
+template <typename Case>
+[[nodiscard]] Case int_case(const syntax::Variant& variant, tokens::Errors& errors) {
+  Case spec;
+  spec.doc = docs_from_attrs(variant.attrs);
+  spec.name = int_case_name(variant.ident.printed());
+  spec.value = int_case_value(variant, errors);
+  return spec;
+}
+
+// What the arms of one case bind: `crate_path`, `enum`, `variant`, `value`.
+[[nodiscard]] quote::Bindings int_arm_bindings(const tokens::TokenStream& crate_path,
+                                               const tokens::Ident& enum_ident,
+                                               const syntax::Variant& variant, uint32_t value);
 
 }  // namespace tovaran::macros

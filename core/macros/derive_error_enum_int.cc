@@ -5,7 +5,6 @@
 
 #include "macros/derive_enum_int.h"
 #include "macros/derive_type.h"
-#include "macros/doc.h"
 #include "quote/template.h"
 
 namespace tovaran::macros {
@@ -130,15 +129,8 @@ tokens::Expansion derive_type_error_enum_int(const tokens::TokenStream& crate_pa
   std::vector<tokens::TokenStream> decode_arms, error_arms, invoke_arms;
   cases.reserve(variants.size());
   for (const syntax::Variant& v : variants) {
-    xdr::ScSpecUdtErrorEnumCaseV0 spec;
-    spec.doc = docs_from_attrs(v.attrs);
-    spec.name = int_case_name(v.ident.printed());
-    spec.value = int_case_value(v, errors);
-    auto b = quote::Bindings()
-                 .set("crate_path", crate_path)
-                 .set("enum", ident_token(ident))
-                 .set("variant", ident_token(v.ident))
-                 .set("value", int_case_literal(spec.value));
+    auto spec = int_case<xdr::ScSpecUdtErrorEnumCaseV0>(v, errors);
+    quote::Bindings b = int_arm_bindings(crate_path, ident, v, spec.value);
     decode_arms.push_back(TOVARAN_TRY(kDecodeArm.expand(b)));
     error_arms.push_back(TOVARAN_TRY(kErrorArm.expand(b)));
     invoke_arms.push_back(TOVARAN_TRY(kInvokeArm.expand(b)));
@@ -146,17 +138,8 @@ tokens::Expansion derive_type_error_enum_int(const tokens::TokenStream& crate_pa
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  std::optional<tokens::TokenStream> spec;
-  if (exported) {
-    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
-    xdr::ScSpecUdtErrorEnumV0 record;
-    record.doc = std::move(header.doc);
-    record.lib = std::move(header.lib);
-    record.name = std::move(header.name);
-    record.cases = TOVARAN_TRY(
-        (udt_list<xdr::ScSpecUdtErrorEnumCaseV0, kUdtCasesMax>(std::move(cases), ident, "cases")));
-    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
-  }
+  std::optional<tokens::TokenStream> spec = TOVARAN_TRY(udt_spec<kUdtCasesMax>(
+      exported, attrs, ident, lib, &xdr::ScSpecUdtErrorEnumV0::cases, std::move(cases), "cases"));
   return kErrorEnum.expand(quote::Bindings()
                                .optional("spec", std::move(spec))
                                .set("crate_path", crate_path)

@@ -4,25 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "macros/derive_type_test_support.h"
+#include "macros/test_support.h"
 
 namespace tovaran::macros {
 namespace {
 
 using namespace testing_support;
 
-struct Derived {
-  TokenStream item;
-  tokens::Expansion out;
-};
-
 Derived derive(std::string_view src, bool exported, std::optional<std::string> lib = std::nullopt,
                std::string_view crate = "tovaran_sdk") {
-  TokenStream item = input(src);
-  syntax::DeriveInput parsed = parse_item(item);
-  const syntax::ItemEnum& e = *parsed.as_enum();
-  return {item, derive_type_error_enum_int(crate_path(crate), e.ident, e.attrs, e.variants,
-                                           exported, lib)};
+  return derive_with(src, [&](const syntax::DeriveInput& parsed) {
+    const syntax::ItemEnum& e = *parsed.as_enum();
+    return derive_type_error_enum_int(crate_path(crate), e.ident, e.attrs, e.variants, exported,
+                                      lib);
+  });
 }
 
 // The template with the arms of `E { A = 1, B = 0x10 }` spliced in; an enum

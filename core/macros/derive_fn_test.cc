@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "macros/lib.h"
+#include "macros/test_support.h"
 #include "macros/map_type.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
@@ -19,96 +20,7 @@
 namespace tovaran::macros {
 namespace {
 
-using tokens::Span;
-using tokens::TokenStream;
-using tokens::TokenTree;
-
-// Gives every tree span handle k + 1 and origin k, k its pre-order index, as
-// the bridge numbers an input.
-TokenStream number_trees(const TokenStream& in, uint32_t& next) {
-  tokens::TokenStreamBuilder out;
-  for (const TokenTree& t : in) {
-    uint32_t k = next++;
-    Span s{k + 1};
-    if (const auto* g = t.group()) {
-      TokenStream inner = number_trees(g->stream, next);
-      out.push(TokenTree(tokens::Group{g->delimiter, inner, s}, k));
-    } else if (const auto* i = t.ident()) {
-      out.push(TokenTree(tokens::Ident{i->text, i->raw, s}, k));
-    } else if (const auto* p = t.punct()) {
-      out.push(TokenTree(tokens::Punct{p->ch, p->spacing, s}, k));
-    } else {
-      out.push(TokenTree(tokens::Literal{t.literal()->text, s, nullptr}, k));
-    }
-  }
-  return out.build();
-}
-
-// Source as the bridge hands it over, from `first` on (arguments and item
-// of one call are numbered apart so their spans differ).
-TokenStream input(std::string_view src, uint32_t first = 0) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return number_trees(lexed.ok() ? lexed.value() : TokenStream(), first);
-}
-
-std::string printed(std::string_view src) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
-}
-
-// Text without spaces, for finding a piece of an output that need not be
-// balanced tokens.
-std::string squash(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch != ' ' && ch != '\n') out += ch;
-  }
-  return out;
-}
-bool contains(const TokenStream& out, std::string_view piece) {
-  return squash(tokens::print(out)).find(squash(piece)) != std::string::npos;
-}
-
-// The span of the `n`-th token (pre-order) printed as `text`.
-bool find_span(const TokenStream& s, std::string_view text, int& n, Span& out) {
-  for (const TokenTree& t : s) {
-    if (!t.group() && tokens::print(t) == text && n-- == 0) {
-      out = t.span();
-      return true;
-    }
-    if (const auto* g = t.group(); g && find_span(g->stream, text, n, out)) return true;
-  }
-  return false;
-}
-Span span_of(const TokenStream& s, std::string_view text, int n = 0) {
-  Span out;
-  EXPECT_TRUE(find_span(s, text, n, out)) << "no token " << text;
-  return out;
-}
-
-struct CompileError {
-  std::string text;
-  uint32_t span;
-  friend bool operator==(const CompileError&, const CompileError&) = default;
-};
-void PrintTo(const CompileError& e, std::ostream* os) { *os << '"' << e.text << "\"@" << e.span; }
-
-// The `::core::compile_error! { "text" }` sequences from `from` on; nullopt
-// when anything else stands there.
-std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out, size_t from = 0) {
-  std::vector<CompileError> errors;
-  for (size_t i = from; i < out.size(); i += 8) {
-    if (i + 7 >= out.size() || !out[i + 5].is_ident("compile_error")) return std::nullopt;
-    const auto* g = out[i + 7].group();
-    if (!g || g->stream.size() != 1 || !g->stream[0].literal()) return std::nullopt;
-    auto text = tokens::string_value(g->stream[0].literal()->text);
-    if (!text.ok() || out[i].span() != out[i + 7].span()) return std::nullopt;
-    errors.push_back({text.value(), out[i].span().handle});
-  }
-  return errors;
-}
+using namespace testing_support;
 
 syntax::ItemImpl parse_impl(const TokenStream& item) {
   auto parsed = syntax::parse_item_impl(item);
@@ -172,7 +84,7 @@ TEST(ImplValues, CallPathKeepsTheInputTokens) {
   auto call = impl_call_path(*block.self_ty, method);
   ASSERT_TRUE(call.ok());
   // The self type's closing `>` is its own token, apart from the generated one.
-  EXPECT_EQ(tokens::print(call.value()), printed("<super::my::Contract<u8> >::add"));
+  EXPECT_EQ(tokens::print(call.value()), reprinted("<super::my::Contract<u8> >::add"));
   // `<super::` are generated, then the self type as received.
   EXPECT_EQ(call.value()[4].origin(), item[1].origin());
   EXPECT_EQ(call.value().trees().back().span(), span_of(item, "add"));
@@ -206,7 +118,7 @@ TEST(DerivePubFn, ModuleFollowsTheTemplate) {
   auto out = wrap(m);
   ASSERT_TRUE(out.ok()) << out.error().message;
   ASSERT_TRUE(out->ok());
-  EXPECT_EQ(tokens::print(out->value()), printed(R"(
+  EXPECT_EQ(tokens::print(out->value()), reprinted(R"(
     #[doc(hidden)]
     pub mod __add {
         use super::*;
@@ -294,7 +206,7 @@ TEST(DerivePubFn, AttributesGoOnTheModuleAndNamesKeepTheirSpans) {
   ASSERT_TRUE(out.ok() && out->ok());
   const TokenStream& mod = out->value();
   EXPECT_EQ(tokens::print(mod.slice(0, 9)),
-            printed("#[doc(hidden)] #[doc = \" Says hi.\"] #[cfg(test)] pub mod __hi"));
+            reprinted("#[doc(hidden)] #[doc = \" Says hi.\"] #[cfg(test)] pub mod __hi"));
   // The attributes are the input trees; the module name sits at the method's.
   EXPECT_EQ(mod[2].origin(), m.item[2].group()->stream[0].origin());
   EXPECT_NE(mod[2].origin(), tokens::kNoOrigin);
@@ -390,7 +302,7 @@ TEST(ContractImpl, AttributesThenBlockThenModules) {
     })");
   ASSERT_TRUE(e.out.ok()) << e.out.error().message;
   const TokenStream& out = e.out.value();
-  std::string attrs = printed(R"(
+  std::string attrs = reprinted(R"(
     #[tovaran_sdk::contractclient(crate_path = "tovaran_sdk", name = "ContractClient", impl_only = true)]
     #[tovaran_sdk::contractspecfn(name = "Contract")]
   )");
@@ -424,7 +336,7 @@ TEST(ContractImpl, TextsOfTheAttributes) {
     Expanded e = expand_impl(c.args, c.item);
     ASSERT_TRUE(e.out.ok()) << e.out.error().message;
     EXPECT_EQ(tokens::print(e.out.value().slice(0, e.out.value().size() - e.item.size())),
-              printed(c.attrs));
+              reprinted(c.attrs));
   }
 }
 
@@ -438,11 +350,11 @@ TEST(ContractImpl, FirstFailingMethodGivesTheBlockAndItsErrors) {
   ASSERT_TRUE(e.out.ok()) << e.out.error().message;
   const TokenStream& out = e.out.value();
   expect_block_at(out, 0, e.item);
-  auto errors = compile_errors(out, e.item.size());
+  auto errors = token_errors(out, e.item.size());
   ASSERT_TRUE(errors.has_value()) << tokens::print(out);
   EXPECT_EQ(
       *errors,
-      (std::vector<CompileError>{{"self argument not supported", span_of(e.item, "&", 0).handle}}));
+      (std::vector<CompileError>{at(span_of(e.item, "&", 0), "self argument not supported")}));
 }
 
 TEST(ContractImpl, ArgumentAndItemFailuresAreTheWholeOutput) {
@@ -459,7 +371,7 @@ TEST(ContractImpl, ArgumentAndItemFailuresAreTheWholeOutput) {
     SCOPED_TRACE(c.item);
     Expanded e = expand_impl(c.args, c.item);
     ASSERT_TRUE(e.out.ok());
-    auto errors = compile_errors(e.out.value());
+    auto errors = token_errors(e.out.value());
     ASSERT_TRUE(errors.has_value()) << tokens::print(e.out.value());
     ASSERT_FALSE(errors->empty());
     if (c.first_error) {

@@ -9,6 +9,7 @@
 
 #include "macros/lib.h"
 #include "macros/syntax_ext.h"
+#include "macros/test_support.h"
 #include "syntax/testing.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
@@ -18,36 +19,8 @@
 namespace tovaran::macros {
 namespace {
 
-using tokens::Span;
-using tokens::TokenStream;
-using tokens::TokenTree;
+using namespace testing_support;
 using xdr::testing_support::hex;
-
-std::string printed(std::string_view src) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
-}
-
-// The span of the `n`-th token (pre-order) printed as `text`; "(" stands
-// for a parenthesised group.
-bool find_span(const TokenStream& s, std::string_view text, int& n, Span& out) {
-  for (const TokenTree& t : s) {
-    const bool match = t.group() ? text == "(" && t.group()->delimiter == tokens::Delimiter::Parenthesis
-                                 : tokens::print(t) == text;
-    if (match && n-- == 0) {
-      out = t.span();
-      return true;
-    }
-    if (const auto* g = t.group(); g && find_span(g->stream, text, n, out)) return true;
-  }
-  return false;
-}
-Span span_of(const TokenStream& s, std::string_view text, int n = 0) {
-  Span out;
-  EXPECT_TRUE(find_span(s, text, n, out)) << "no token " << text;
-  return out;
-}
 
 // The byte-string literal of a generated entry.
 const std::vector<uint8_t>* entry_bytes(const TokenStream& s) {
@@ -204,10 +177,13 @@ TEST(DeriveFnSpec, GeneratedNames) {
     auto out = derive(f);
     ASSERT_TRUE(out.ok() && out->ok());
     std::string text = tokens::print(out->value());
-    EXPECT_NE(text.find(printed(std::string("pub static ") + c.static_name + ":")), std::string::npos)
+    EXPECT_NE(text.find(reprinted(std::string("pub static ") + c.static_name + ":")),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find(printed(std::string("pub const fn ") + c.fn_name + "()")), std::string::npos);
-    EXPECT_NE(text.find(printed(std::string("= Contract::") + c.fn_name + "();")), std::string::npos);
+    EXPECT_NE(text.find(reprinted(std::string("pub const fn ") + c.fn_name + "()")),
+              std::string::npos);
+    EXPECT_NE(text.find(reprinted(std::string("= Contract::") + c.fn_name + "();")),
+              std::string::npos);
   }
 }
 
@@ -353,7 +329,7 @@ TEST(ContractSpecFn, HelloEntryByteForByte) {
   ASSERT_NE(got, nullptr);
   EXPECT_EQ(*got, bytes);
   const std::string lit = tokens::print(tokens::make_byte_string(bytes));
-  EXPECT_EQ(tokens::print(out.slice(e.item.size(), out.size())), printed(R"(
+  EXPECT_EQ(tokens::print(out.slice(e.item.size(), out.size())), reprinted(R"(
     #[doc(hidden)]
     #[allow(non_snake_case)]
     #[allow(non_upper_case_globals)]
@@ -390,12 +366,12 @@ TEST(ContractSpecFn, AttributesAndExport) {
     const std::string attrs = "#[doc = \" Docs.\"] #[cfg(feature = \"x\")] ";
     const std::string section =
         c.in_section ? "#[cfg_attr(target_family = \"wasm\", link_section = \"contractspecv0\")] " : "";
-    EXPECT_EQ(text.rfind(printed("#[doc(hidden)] #[allow(non_snake_case)] #[allow(non_upper_case_globals)] " +
-                                 attrs + section + "pub static __SPEC_XDR_FN_F"),
+    EXPECT_EQ(text.rfind(reprinted("#[doc(hidden)] #[allow(non_snake_case)] #[allow(non_upper_case_globals)] " +
+                                   attrs + section + "pub static __SPEC_XDR_FN_F"),
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find(printed("#[allow(non_snake_case)] " + attrs + "pub const fn spec_xdr_f()")),
+    EXPECT_NE(text.find(reprinted("#[allow(non_snake_case)] " + attrs + "pub const fn spec_xdr_f()")),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("link_section") != std::string::npos, c.in_section);

@@ -6,7 +6,6 @@
 
 #include "macros/derive_type.h"
 #include "macros/doc.h"
-#include "macros/map_type.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 
@@ -78,12 +77,7 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
                  "struct field name is too long: " + std::to_string(n.name.size()) + ", max is " +
                      std::to_string(kStructFieldNameMax));
     }
-    if (auto ty = map_type(*n.field->ty, false); ty.ok()) {
-      spec.type_ = std::move(ty).value();
-    } else {
-      errors.append(ty.error());
-      spec.type_ = xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
-    }
+    spec.type_ = field_spec_type(*n.field->ty, errors);
     spec_fields.push_back(std::move(spec));
     if (!n.field->ident) {
       errors.add(n.field->slice.first_span(), "struct field has no name");
@@ -96,17 +90,9 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  std::optional<tokens::TokenStream> spec;
-  if (exported) {
-    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
-    xdr::ScSpecUdtStructV0 record;
-    record.doc = std::move(header.doc);
-    record.lib = std::move(header.lib);
-    record.name = std::move(header.name);
-    record.fields = TOVARAN_TRY((udt_list<xdr::ScSpecUdtStructFieldV0, kUdtStructFieldsMax>(
-        std::move(spec_fields), ident, "fields")));
-    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
-  }
+  std::optional<tokens::TokenStream> spec = TOVARAN_TRY(udt_spec<kUdtStructFieldsMax>(
+      exported, attrs, ident, lib, &xdr::ScSpecUdtStructV0::fields, std::move(spec_fields),
+      "fields"));
   return kStruct.expand(quote::Bindings()
                             .optional("spec", std::move(spec))
                             .set("crate_path", crate_path)

@@ -6,25 +6,20 @@
 
 #include <functional>
 
-#include "macros/derive_type_test_support.h"
+#include "macros/test_support.h"
 
 namespace tovaran::macros {
 namespace {
 
 using namespace testing_support;
 
-struct Derived {
-  TokenStream item;
-  tokens::Expansion out;
-};
-
 Derived derive(std::string_view src, bool exported, std::optional<std::string> lib = std::nullopt,
                std::string_view crate = "tovaran_sdk") {
-  TokenStream item = input(src);
-  syntax::DeriveInput parsed = parse_item(item);
-  const syntax::ItemStruct& s = *parsed.as_struct();
-  return {item, derive_type_struct(crate_path(crate), s.vis, s.ident, s.attrs, s.fields.fields,
-                                   exported, lib)};
+  return derive_with(src, [&](const syntax::DeriveInput& parsed) {
+    const syntax::ItemStruct& s = *parsed.as_struct();
+    return derive_type_struct(crate_path(crate), s.vis, s.ident, s.attrs, s.fields.fields,
+                              exported, lib);
+  });
 }
 
 TEST(DeriveStruct, ConversionsFollowTheTemplate) {

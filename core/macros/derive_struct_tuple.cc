@@ -5,7 +5,6 @@
 
 #include "macros/derive_type.h"
 #include "macros/doc.h"
-#include "macros/map_type.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 
@@ -56,29 +55,16 @@ tokens::Expansion derive_type_struct_tuple(const tokens::TokenStream& crate_path
     spec.doc = docs_from_attrs(fields[i].attrs);
     // A decimal position is far below the 30-byte name bound.
     spec.name = xdr::StringM<30>::try_from(std::to_string(i)).value();
-    if (auto ty = map_type(*fields[i].ty, false); ty.ok()) {
-      spec.type_ = std::move(ty).value();
-    } else {
-      errors.append(ty.error());
-      spec.type_ = xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
-    }
+    spec.type_ = field_spec_type(*fields[i].ty, errors);
     spec_fields.push_back(std::move(spec));
     tokens::TokenStreamBuilder index;
     indices.push_back(index.push(tokens::make_int_literal(i, "")).build());
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  std::optional<tokens::TokenStream> spec;
-  if (exported) {
-    UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
-    xdr::ScSpecUdtStructV0 record;
-    record.doc = std::move(header.doc);
-    record.lib = std::move(header.lib);
-    record.name = std::move(header.name);
-    record.fields = TOVARAN_TRY((udt_list<xdr::ScSpecUdtStructFieldV0, kUdtStructFieldsMax>(
-        std::move(spec_fields), ident, "fields")));
-    spec = TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record))));
-  }
+  std::optional<tokens::TokenStream> spec = TOVARAN_TRY(udt_spec<kUdtStructFieldsMax>(
+      exported, attrs, ident, lib, &xdr::ScSpecUdtStructV0::fields, std::move(spec_fields),
+      "fields"));
   return kTupleStruct.expand(quote::Bindings()
                                  .optional("spec", std::move(spec))
                                  .set("crate_path", crate_path)

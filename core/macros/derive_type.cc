@@ -3,6 +3,7 @@
 
 #include "base/unicode.h"
 #include "macros/doc.h"
+#include "macros/map_type.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 
@@ -52,6 +53,13 @@ tokens::Failure udt_list_too_long(const tokens::Ident& ident, std::string_view w
   return tokens::Failure{"type `" + ident.printed() + "` has too many " + std::string(what) +
                          " for the contract spec: " + std::to_string(count) + ", max is " +
                          std::to_string(max)};
+}
+
+xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& errors) {
+  auto mapped = map_type(ty, false);
+  if (mapped.ok()) return std::move(mapped).value();
+  errors.append(mapped.error());
+  return xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
 }
 
 std::string spec_static_name(const tokens::Ident& ident) {

@@ -15,6 +15,7 @@
 #include "base/result.h"
 #include "syntax/attr.h"
 #include "syntax/item.h"
+#include "syntax/ty.h"
 #include "tokens/diagnostic.h"
 #include "tokens/token.h"
 #include "xdr/curr/generated.h"
@@ -75,6 +76,20 @@ template <typename T, uint32_t N>
 [[nodiscard]] tokens::Expansion spec_embedding(const tokens::Ident& ident,
                                                const xdr::ScSpecEntry& entry);
 
+// The spec static of a type's entry when `exported`, else nothing: the
+// header, then `items` as the record's bounded `list` of fields or cases,
+// embedded. The first step that fails fails the expansion, in that order.
+// N is the list bound, which must be the record's.
+template <uint32_t N, typename Record, typename T>
+[[nodiscard]] Result<std::optional<tokens::TokenStream>, tokens::Failure> udt_spec(
+    bool exported, std::span<const syntax::Attribute> attrs, const tokens::Ident& ident,
+    const std::optional<std::string>& lib, xdr::VecM<T, N> Record::*list, std::vector<T> items,
+    std::string_view what);
+
+// The spec type of a field. A type with no spec form appends its problems
+// to `errors` and stands as I32, so that the other fields are still checked.
+[[nodiscard]] xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& errors);
+
 // "__SPEC_XDR_TYPE_" followed by the upper-cased name text.
 [[nodiscard]] std::string spec_static_name(const tokens::Ident& ident);
 
@@ -93,6 +108,22 @@ Result<xdr::VecM<T, N>, tokens::Failure> udt_list(std::vector<T> items, const to
   auto list = xdr::VecM<T, N>::try_from(std::move(items));
   if (!list.ok()) return Err{udt_list_too_long(ident, what, count, N)};
   return std::move(list).value();
+}
+
+template <uint32_t N, typename Record, typename T>
+Result<std::optional<tokens::TokenStream>, tokens::Failure> udt_spec(
+    bool exported, std::span<const syntax::Attribute> attrs, const tokens::Ident& ident,
+    const std::optional<std::string>& lib, xdr::VecM<T, N> Record::*list, std::vector<T> items,
+    std::string_view what) {
+  if (!exported) return std::optional<tokens::TokenStream>();
+  UdtHeader header = TOVARAN_TRY(udt_header(attrs, ident, lib));
+  Record record;
+  record.doc = std::move(header.doc);
+  record.lib = std::move(header.lib);
+  record.name = std::move(header.name);
+  record.*list = TOVARAN_TRY((udt_list<T, N>(std::move(items), ident, what)));
+  return std::optional<tokens::TokenStream>(
+      TOVARAN_TRY(spec_embedding(ident, xdr::ScSpecEntry(std::move(record)))));
 }
 
 }  // namespace tovaran::macros

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "macros/derive_type_test_support.h"
+#include "macros/test_support.h"
 
 namespace tovaran::macros {
 namespace {

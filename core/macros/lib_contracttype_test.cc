@@ -3,7 +3,7 @@
 // arguments, the parse and the spec bounds.
 #include <gtest/gtest.h>
 
-#include "macros/derive_type_test_support.h"
+#include "macros/test_support.h"
 #include "macros/lib.h"
 
 namespace tovaran::macros {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "macros/test_support.h"
 #include "syntax/testing.h"
 #include "tokens/lexer.h"
 #include "tokens/printer.h"
@@ -15,12 +16,8 @@ namespace {
 
 using syntax::testing::numbered;
 using syntax::testing::Numbered;
+using testing_support::reprinted;
 
-std::string printed(std::string_view src) {
-  auto lexed = tokens::lex(src);
-  EXPECT_TRUE(lexed.ok()) << src;
-  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
-}
 
 // ---- HasFnsItem ----
 
@@ -42,7 +39,7 @@ TEST(ParseHasFnsItem, DropsAttributesAndPub) {
     auto parsed = parse_has_fns_item(n.stream);
     ASSERT_TRUE(parsed.ok()) << parsed.error().messages()[0].text;
     EXPECT_EQ(parsed->as_trait() != nullptr, c.is_trait);
-    EXPECT_EQ(has_fns_item_name(parsed.value()), printed(c.name));
+    EXPECT_EQ(has_fns_item_name(parsed.value()), reprinted(c.name));
     // The parsed copy carries neither the dropped attributes nor `pub`.
     if (const auto* t = parsed->as_trait()) {
       EXPECT_TRUE(t->attrs.empty());
@@ -194,7 +191,7 @@ TEST(FnArgMakeRef, AddsOneSharedReference) {
     SCOPED_TRACE(c.arg);
     Numbered n = numbered(c.arg);
     tokens::TokenStream made = fn_arg_make_ref(arg_of(n.stream));
-    EXPECT_EQ(tokens::print(made), printed(c.made));
+    EXPECT_EQ(tokens::print(made), reprinted(c.made));
   }
   // The argument's own trees go back unchanged; only the `&` is new.
   Numbered n = numbered("x: Address");
@@ -243,8 +240,8 @@ TEST(UnpackResult, LastSegmentResultWithTwoTypes) {
     auto pair = unpack_result(ty);
     ASSERT_EQ(pair.has_value(), c.ok != nullptr);
     if (!pair) continue;
-    EXPECT_EQ(tokens::print(pair->first->tokens()), printed(c.ok));
-    EXPECT_EQ(tokens::print(pair->second->tokens()), printed(c.err));
+    EXPECT_EQ(tokens::print(pair->first->tokens()), reprinted(c.ok));
+    EXPECT_EQ(tokens::print(pair->second->tokens()), reprinted(c.err));
   }
 }
 
@@ -297,7 +294,7 @@ TEST(FnReturnTypes, OutputAndTryOutput) {
     ASSERT_TRUE(parsed.ok());
     std::vector<Fn> fns = has_fns_item_fns(parsed.value());
     ASSERT_EQ(fns.size(), 1u);
-    EXPECT_EQ(tokens::print(fns[0].output_type()), printed(c.output));
+    EXPECT_EQ(tokens::print(fns[0].output_type()), reprinted(c.output));
     EXPECT_EQ(words(fns[0].try_output(sdk())), c.try_output);
   }
 }

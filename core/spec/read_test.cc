@@ -6,28 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "wasm/test_support.h"
+
 namespace tovaran::spec {
 namespace {
 
-using Bytes = std::string;
+using wasm::testing_support::Bytes;
+using wasm::testing_support::custom;
+using wasm::testing_support::header;
+using wasm::testing_support::section;
 
-Bytes leb(uint32_t v) {
-  Bytes out;
-  do {
-    uint8_t b = v & 0x7F;
-    v >>= 7;
-    if (v != 0) b |= 0x80;
-    out.push_back(static_cast<char>(b));
-  } while (v != 0);
-  return out;
-}
-const Bytes kHeader("\0asm\1\0\0\0", 8);
-Bytes section(uint8_t id, const Bytes& contents) {
-  return Bytes(1, static_cast<char>(id)) + leb(contents.size()) + contents;
-}
-Bytes custom(const Bytes& name, const Bytes& data) {
-  return section(0, leb(name.size()) + name + data);
-}
 Bytes spec_section(const Bytes& data) { return custom("contractspecv0", data); }
 
 // XDR pieces written out by hand, so that these tests do not lean on the
@@ -87,21 +75,21 @@ TEST(SpecReadTest, FromWasmFindsAndDecodesTheFirstSpecSection) {
     Entries entries;
   } cases[] = {
       {"entries in section order",
-       kHeader + section(1, "") + custom("name", "x") + spec_section(two) + section(10, ""),
+       header() + section(1, "") + custom("name", "x") + spec_section(two) + section(10, ""),
        {fn_entry("hello"), struct_entry()}},
-      {"empty section", kHeader + spec_section(""), {}},
+      {"empty section", header() + spec_section(""), {}},
       {"first of two sections",
-       kHeader + spec_section(fn_bytes("a")) + spec_section(fn_bytes("b")),
+       header() + spec_section(fn_bytes("a")) + spec_section(fn_bytes("b")),
        {fn_entry("a")}},
       {"second section is never decoded",
-       kHeader + spec_section(struct_bytes()) + spec_section(bad_kind),
+       header() + spec_section(struct_bytes()) + spec_section(bad_kind),
        {struct_entry()}},
       {"defect after the section",
-       kHeader + spec_section(fn_bytes("a")) + section(13, "x"),
+       header() + spec_section(fn_bytes("a")) + section(13, "x"),
        {fn_entry("a")}},
-      {"truncation after the section", kHeader + spec_section("") + Bytes("\x01\x7f", 2), {}},
+      {"truncation after the section", header() + spec_section("") + Bytes("\x01\x7f", 2), {}},
       {"section after lookalikes",
-       kHeader + custom("ContractSpecV0", fn_bytes("x")) + spec_section(fn_bytes("y")),
+       header() + custom("ContractSpecV0", fn_bytes("x")) + spec_section(fn_bytes("y")),
        {fn_entry("y")}},
   };
   for (const auto& c : cases) {
@@ -120,20 +108,22 @@ TEST(SpecReadTest, FromWasmFailsWithOneErrorOfItsKind) {
       {"zero bytes", "", K::Read},
       {"not a module", "contractspecv0", K::Read},
       {"bad version", Bytes("\0asm\2\0\0\0", 8) + spec_section(""), K::Read},
-      {"defect before the section", kHeader + section(13, "x") + spec_section(fn_bytes("a")),
+      {"defect before the section", header() + section(13, "x") + spec_section(fn_bytes("a")),
        K::Read},
-      {"truncated section before", kHeader + Bytes("\x01\x09", 2) + spec_section(""), K::Read},
-      {"name not UTF-8 before", kHeader + custom("\xFF", "") + spec_section(""), K::Read},
-      {"header only", kHeader, K::NotFound},
-      {"other sections only", kHeader + section(1, "") + custom("contractmetav0", ""), K::NotFound},
-      {"name in other case", kHeader + custom("ContractSpecV0", fn_bytes("a")), K::NotFound},
-      {"name with trailing space", kHeader + custom("contractspecv0 ", fn_bytes("a")), K::NotFound},
-      {"name cut short", kHeader + custom("contractspecv", fn_bytes("a")), K::NotFound},
-      {"stray bytes after an entry", kHeader + spec_section(fn_bytes("a") + Bytes(2, '\0')),
+      {"truncated section before", header() + Bytes("\x01\x09", 2) + spec_section(""), K::Read},
+      {"name not UTF-8 before", header() + custom("\xFF", "") + spec_section(""), K::Read},
+      {"header only", header(), K::NotFound},
+      {"other sections only", header() + section(1, "") + custom("contractmetav0", ""),
+       K::NotFound},
+      {"name in other case", header() + custom("ContractSpecV0", fn_bytes("a")), K::NotFound},
+      {"name with trailing space", header() + custom("contractspecv0 ", fn_bytes("a")),
+       K::NotFound},
+      {"name cut short", header() + custom("contractspecv", fn_bytes("a")), K::NotFound},
+      {"stray bytes after an entry", header() + spec_section(fn_bytes("a") + Bytes(2, '\0')),
        K::Parse},
-      {"size not a multiple of 4", kHeader + spec_section(Bytes(3, '\0')), K::Parse},
-      {"unknown entry kind", kHeader + spec_section(u32(5)), K::Parse},
-      {"good entry then bad", kHeader + spec_section(fn_bytes("a") + u32(0) + u32(0)), K::Parse},
+      {"size not a multiple of 4", header() + spec_section(Bytes(3, '\0')), K::Parse},
+      {"unknown entry kind", header() + spec_section(u32(5)), K::Parse},
+      {"good entry then bad", header() + spec_section(fn_bytes("a") + u32(0) + u32(0)), K::Parse},
   };
   for (const auto& c : cases) {
     auto entries = from_wasm(span_of(c.module));
@@ -160,12 +150,12 @@ TEST(SpecReadTest, ErrorTextsAreFixedAndCarryNoInnerMessage) {
 }
 
 TEST(SpecReadTest, HeldErrorsAreTheFirstFaultFound) {
-  auto read = from_wasm(span_of(kHeader + section(13, "")));
+  auto read = from_wasm(span_of(header() + section(13, "")));
   ASSERT_FALSE(read.ok());
   ASSERT_NE(read.error().read_error(), nullptr);
   EXPECT_EQ(*read.error().read_error(), (wasm::ReadError{wasm::ReadErrorKind::UnknownSection, 8}));
 
-  auto parse = from_wasm(span_of(kHeader + spec_section(fn_bytes("a") + u32(7))));
+  auto parse = from_wasm(span_of(header() + spec_section(fn_bytes("a") + u32(7))));
   ASSERT_FALSE(parse.ok());
   ASSERT_NE(parse.error().parse_error(), nullptr);
   EXPECT_EQ(parse.error().parse_error()->kind(), xdr::ErrorKind::Invalid);
@@ -173,7 +163,7 @@ TEST(SpecReadTest, HeldErrorsAreTheFirstFaultFound) {
 
 TEST(SpecReadTest, RawIsAnExactCopyOfTheSectionData) {
   const Bytes data = Bytes("\0\x01\xFF garbage", 11);
-  auto raw = raw_from_wasm(span_of(kHeader + custom("x", "y") + spec_section(data)));
+  auto raw = raw_from_wasm(span_of(header() + custom("x", "y") + spec_section(data)));
   ASSERT_TRUE(raw.ok());
   EXPECT_EQ(Bytes(raw->begin(), raw->end()), data);
 }

@@ -6,29 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "wasm/test_support.h"
+
 namespace tovaran::wasm {
 namespace {
 
 using namespace std::string_literals;
-using Bytes = std::string;
+using namespace testing_support;
 
-Bytes leb(uint32_t v) {
-  Bytes out;
-  do {
-    uint8_t b = v & 0x7F;
-    v >>= 7;
-    if (v != 0) b |= 0x80;
-    out.push_back(static_cast<char>(b));
-  } while (v != 0);
-  return out;
-}
-Bytes header() { return Bytes("\0asm\1\0\0\0", 8); }
-Bytes section(uint8_t id, const Bytes& contents) {
-  return Bytes(1, static_cast<char>(id)) + leb(contents.size()) + contents;
-}
-Bytes custom(const Bytes& name, const Bytes& data) {
-  return section(0, leb(name.size()) + name + data);
-}
 Bytes raw(std::initializer_list<uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
 std::span<const uint8_t> span_of(const Bytes& b) {

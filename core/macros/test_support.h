@@ -1,6 +1,6 @@
-// Test helpers for the contract type writers: items parsed from source with
-// one span per token, printed outputs, the spec bytes an output embeds, and
-// the compile errors it holds.
+// Test helpers for the macros: inputs lexed from source with one span per
+// token, the spans of their tokens, outputs printed for comparison, the spec
+// bytes an output embeds, and the compile errors it holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "syntax/item.h"
+#include "syntax/testing.h"
 #include "tokens/diagnostic.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
@@ -51,11 +52,18 @@ inline TokenStream input(std::string_view src, uint32_t first = 0) {
 }
 
 // The span of the `occurrence`-th tree (pre-order, from 0, groups
-// included) printed as `text` in `stream`; the call site when there is none.
+// included) printed as `text` in `stream`; "(" stands for a parenthesised
+// group. The call site when there is none.
+inline bool prints_as(const TokenTree& t, std::string_view text) {
+  if (text == "(" && t.group() && t.group()->delimiter == tokens::Delimiter::Parenthesis) {
+    return true;
+  }
+  return tokens::print(t) == text;
+}
 inline bool find_span(const TokenStream& stream, std::string_view text, int& occurrence,
                       Span& out) {
   for (const TokenTree& t : stream) {
-    if (tokens::print(t) == text && occurrence-- == 0) {
+    if (prints_as(t, text) && occurrence-- == 0) {
       out = t.span();
       return true;
     }
@@ -139,6 +147,27 @@ inline std::string printed(std::string_view src) {
   return lexed.ok() ? canonical(lexed.value()) : std::string();
 }
 
+// Source lexed and printed back: what an output prints as when it holds
+// exactly these tokens with the printer's spacing.
+inline std::string reprinted(std::string_view src) {
+  auto lexed = tokens::lex(src);
+  EXPECT_TRUE(lexed.ok()) << src;
+  return lexed.ok() ? tokens::print(lexed.value()) : std::string();
+}
+
+// Text without spaces, for finding a piece of an output that need not be
+// balanced tokens.
+inline std::string squash(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch != ' ' && ch != '\n') out += ch;
+  }
+  return out;
+}
+inline bool contains(const TokenStream& out, std::string_view piece) {
+  return squash(tokens::print(out)).find(squash(piece)) != std::string::npos;
+}
+
 inline TokenStream crate_path(std::string_view text = "tovaran_sdk") {
   return tokens::lex(text).value();
 }
@@ -180,11 +209,12 @@ inline void PrintTo(const CompileError& e, std::ostream* os) {
   *os << "{\"" << e.text << "\" at " << e.start.handle << ".." << e.end.handle << "}";
 }
 
-// Reads `::core::compile_error! { "text" }` sequences; nullopt when the
-// output holds anything else.
-inline std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out) {
+// Reads `::core::compile_error! { "text" }` sequences from the tree `from`
+// on; nullopt when the output holds anything else there.
+inline std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out,
+                                                               size_t from = 0) {
   std::vector<CompileError> errors;
-  size_t i = 0;
+  size_t i = from;
   while (i < out.size()) {
     if (i + 7 >= out.size() || !out[i + 2].is_ident("core") ||
         !out[i + 5].is_ident("compile_error")) {
@@ -202,5 +232,41 @@ inline std::optional<std::vector<CompileError>> compile_errors(const TokenStream
 
 // A compile error whose start and end are one span.
 inline CompileError at(Span s, std::string text) { return {std::move(text), s, s}; }
+
+// The compile errors as above when each of them starts and ends at one
+// span (one token); nullopt as well when one does not.
+inline std::optional<std::vector<CompileError>> token_errors(const TokenStream& out,
+                                                             size_t from = 0) {
+  auto errors = compile_errors(out, from);
+  if (!errors) return std::nullopt;
+  for (const CompileError& e : *errors) {
+    if (e.start != e.end) return std::nullopt;
+  }
+  return errors;
+}
+
+// An item as the bridge hands it over, and what a type writer made of it.
+struct Derived {
+  TokenStream item;
+  tokens::Expansion out;
+};
+
+// Numbers `src` as the bridge does, parses it as a derive item and hands
+// that to `write`.
+template <typename Write>
+Derived derive_with(std::string_view src, Write&& write) {
+  TokenStream item = input(src);
+  syntax::DeriveInput parsed = parse_item(item);
+  return {item, write(parsed)};
+}
+
+// Text as a string literal of Rust source.
+inline std::string literal_of(const std::string& s) { return tokens::quote_string(s); }
+
+// "call_site", or "@k" for the token k of the numbered input.
+inline std::string where(const syntax::testing::Numbered& in, Span span) {
+  std::string at = in.at(span);
+  return span.is_call_site() ? at : at.substr(at.rfind('@'));
+}
 
 }  // namespace tovaran::macros::testing_support
