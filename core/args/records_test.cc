@@ -60,6 +60,14 @@ const ErrorCase kErrors[] = {
     {errors_of<ContractClientArgs>, "name = \"A\", name = \"B\"",
      {"Duplicate field `name` @ name@4"}},
     {errors_of<ContractClientArgs>, "name = \"A\", name = 5", {"Duplicate field `name` @ name@4"}},
+    // A field whose value failed is still seen: the repeat is a duplicate, not missing.
+    {errors_of<ContractClientArgs>, "name = 5, name = \"A\"",
+     {"Unexpected type `int` @ 5@2", "Duplicate field `name` @ name@4"}},
+    // A repeated unknown key is unknown each time, never a duplicate.
+    {errors_of<ContractImplArgs>, "foo = 1, foo = 2",
+     {"Unknown field: `foo` @ foo@0", "Unknown field: `foo` @ foo@4"}},
+    // An unknown key's list is not read.
+    {errors_of<ContractImplArgs>, "foo(-1)", {"Unknown field: `foo` @ foo@0"}},
     // Missing fields at the call site, after every item error.
     {errors_of<ContractClientArgs>, "impl_only", {"Missing field `name` @ call_site"}},
     {errors_of<ContractSpecArgs>, "export = false", {"Missing field `name` @ call_site"}},
@@ -174,6 +182,10 @@ TEST(Records, AcceptedForms) {
   ASSERT_TRUE(t.ok());
   EXPECT_EQ(t->export_, false);
   EXPECT_EQ(t->lib, "l");
+  // A leading `::` on a key is ignored.
+  auto rooted = ContractTypeArgs::decode(lexed("::export = true"));
+  ASSERT_TRUE(rooted.ok());
+  EXPECT_EQ(rooted->export_, true);
   auto word = ContractTypeArgs::decode(lexed("export"));
   ASSERT_TRUE(word.ok());
   EXPECT_EQ(word->export_, true);
@@ -209,6 +221,16 @@ TEST(Records, MalformedListsAreOneError) {
   EXPECT_EQ(errors_of<ContractImplArgs>("-1"), V{"expected identifier or literal @ -@0"});
   EXPECT_EQ(errors_of<ContractImplArgs>("crate_path = a b"), V{"expected `,` @ b@3"});
   EXPECT_EQ(errors_of<ContractImplArgs>(", x"), V{"expected identifier or literal @ ,@0"});
+}
+
+// A value nested past the parser's budget is an error at the value, not a
+// crash.
+TEST(Records, DeeplyNestedValueIsAnError) {
+  std::string source = "export = " + std::string(200, '(') + "1" + std::string(200, ')');
+  auto r = ContractTypeArgs::decode(tokens::lex(source).value());
+  ASSERT_FALSE(r.ok());
+  ASSERT_EQ(r.error().size(), 1u);
+  EXPECT_EQ(r.error().messages()[0].text, "nesting too deep: recursion limit reached while parsing");
 }
 
 TEST(JaroWinkler, KnownPairs) {

@@ -102,10 +102,23 @@ TEST(ContractFile, EachFailureIsOneErrorWhereItBelongs) {
 }
 
 TEST(ContractFile, ARelativeFileNeedsTheManifestFolder) {
-  ScopedEnv env("CARGO_MANIFEST_DIR", std::nullopt);
-  auto out = contractfile(call("c.wasm", "00").stream);
-  ASSERT_FALSE(out.ok());
-  EXPECT_EQ(out.error().message, "CARGO_MANIFEST_DIR environment variable is required to be set: NotPresent");
+  struct Case {
+    const char* label;
+    std::optional<std::string> manifest_dir;
+    std::string why;  // the variable error's debug form
+  } cases[] = {
+      {"unset", std::nullopt, "NotPresent"},
+      // The raw value is shown, its bad byte escaped.
+      {"not Unicode", std::string("/tmp/m\xFF"), "NotUnicode(\"/tmp/m\\xFF\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedEnv env("CARGO_MANIFEST_DIR", c.manifest_dir);
+    auto out = contractfile(call("c.wasm", "00").stream);
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().message,
+              "CARGO_MANIFEST_DIR environment variable is required to be set: " + c.why);
+  }
 }
 
 TEST(ContractFile, TheFileIsReadAnewOnEveryCall) {

@@ -98,10 +98,15 @@ TEST(DeriveStructTuple, FieldTypeErrorsInFieldOrder) {
   struct Case {
     const char* src;
     std::vector<std::pair<const char*, int>> at;  // the error's first token and its occurrence
+    const char* text = "unsupported type";
   } cases[] = {
       {"struct W(&'static str);", {{"&", 0}}},
       {"pub struct W(&'static str);", {{"&", 0}}},
       {"pub struct W(u32, [u8; 4], i64, *const u8);", {{"[u8 ; 4]", 0}, {"*", 0}}},
+      // Contract type fields never get the hash allowance.
+      {"pub struct W(Hash<32>);", {{"Hash", 0}},
+       "Hash<N> can only be used in contexts where there is a guarantee that the hash has been "
+       "sourced from a secure cryptographic hash function"},
   };
   for (bool exported : {false, true}) {
     for (const Case& c : cases) {
@@ -112,7 +117,7 @@ TEST(DeriveStructTuple, FieldTypeErrorsInFieldOrder) {
       ASSERT_TRUE(got.has_value()) << canonical(d.out.value());
       ASSERT_EQ(got->size(), c.at.size());
       for (size_t i = 0; i < c.at.size(); ++i) {
-        EXPECT_EQ((*got)[i].text, "unsupported type");
+        EXPECT_EQ((*got)[i].text, c.text);
         Span want = c.at[i].first[0] == '[' ? group_span(d.item, c.at[i].first)
                                             : span_of(d.item, c.at[i].first, c.at[i].second);
         EXPECT_EQ((*got)[i].start, want);

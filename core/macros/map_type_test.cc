@@ -8,6 +8,7 @@
 
 #include "syntax/testing.h"
 #include "syntax/ty.h"
+#include "tokens/lexer.h"
 
 namespace tovaran::macros {
 namespace {
@@ -266,6 +267,52 @@ TEST(MapType, Bounds) {
   EXPECT_EQ(bad_elem.start, "&@1");
   // A nested tuple is judged on its own.
   EXPECT_EQ(map_source("Vec<" + tuple_of(13, "u32") + ">", false).start, "(@2");
+}
+
+// A declarative macro hands a `$t:ty` over inside a group without
+// delimiters. The mapper judges the syntax as it stands and does not look
+// through the group, at the top or nested in a container.
+TEST(MapType, TypeInsideAnInvisibleGroupIsUnsupported) {
+  const tokens::Span group_span{7};
+  enum class Around : uint8_t { Nothing, Option, Tuple };
+  struct Case {
+    const char* inner;  // the group's content
+    Around around;
+    bool allow_hash;
+  } cases[] = {
+      {"u32", Around::Nothing, false},
+      {"Hash<32>", Around::Nothing, true},
+      {"Option<u32>", Around::Nothing, false},
+      {"u32", Around::Option, false},
+      {"Address", Around::Tuple, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inner) + " around " + std::to_string(static_cast<int>(c.around)));
+    tokens::TokenTree group =
+        tokens::make_group(tokens::Delimiter::None, tokens::lex(c.inner).value(), group_span);
+    tokens::TokenStreamBuilder b;
+    switch (c.around) {
+      case Around::Nothing:
+        b.push(group);
+        break;
+      case Around::Option:
+        b.append(tokens::lex("Option <").value()).push(group).append(tokens::lex(">").value());
+        break;
+      case Around::Tuple: {
+        tokens::TokenStreamBuilder elems;
+        elems.push(group).append(tokens::lex(",").value());
+        b.push(tokens::make_group(tokens::Delimiter::Parenthesis, elems.build()));
+        break;
+      }
+    }
+    auto ty = syntax::parse_type(b.build());
+    ASSERT_TRUE(ty.ok()) << ty.error().messages()[0].text;
+    auto mapped = map_type(ty.value(), c.allow_hash);
+    ASSERT_FALSE(mapped.ok()) << describe(mapped.value());
+    ASSERT_EQ(mapped.error().size(), 1u);
+    EXPECT_EQ(mapped.error().messages()[0].text, kUnsupported);
+    EXPECT_EQ(mapped.error().messages()[0].start, group_span);
+  }
 }
 
 TEST(MapType, DeepNestingIsAnErrorNotACrash) {

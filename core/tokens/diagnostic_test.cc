@@ -1,0 +1,66 @@
+// Compile-error tokens: the exact token sequence of each error, with the
+// spacing and the span of every token, and the quoting of its text.
+#include "tokens/diagnostic.h"
+
+#include <gtest/gtest.h>
+
+namespace tovaran::tokens {
+namespace {
+
+// One word per tree: kind, text, `j` when joint, then `@` and the span
+// handle; a group lists its contents in braces.
+std::string shape(const TokenStream& s) {
+  std::string out;
+  for (const TokenTree& t : s) {
+    if (!out.empty()) out += ' ';
+    std::string at = "@" + std::to_string(t.span().handle);
+    if (const Group* g = t.group()) {
+      const char* open[] = {"(", "{", "[", "«"};
+      const char* close[] = {")", "}", "]", "»"};
+      int d = static_cast<int>(g->delimiter);
+      out += open[d] + shape(g->stream) + close[d] + at;
+    } else if (const Ident* i = t.ident()) {
+      out += i->printed() + at;
+    } else if (const Punct* p = t.punct()) {
+      out += std::string(1, p->ch) + (p->spacing == Spacing::Joint ? "j" : "") + at;
+    } else if (const Literal* l = t.literal()) {
+      out += l->text + at;
+    }
+  }
+  return out;
+}
+
+struct ErrorsCase {
+  std::vector<Message> messages;
+  const char* shape;
+};
+
+const ErrorsCase kCases[] = {
+    // One span: every token at it.
+    {{{Span{3}, Span{3}, "Missing field `name`"}},
+     ":j@3 :@3 core@3 :j@3 :@3 compile_error@3 !@3 {\"Missing field `name`\"@3}@3"},
+    // A range: the path and `!` at the start, the group and the text at the end.
+    {{{Span{2}, Span{5}, "expected `,`"}},
+     ":j@2 :@2 core@2 :j@2 :@2 compile_error@2 !@2 {\"expected `,`\"@5}@5"},
+    // Several errors: one sequence each, in order, never merged.
+    {{{Span{1}, Span{1}, "a"}, {Span{0}, Span{0}, "b"}},
+     ":j@1 :@1 core@1 :j@1 :@1 compile_error@1 !@1 {\"a\"@1}@1 "
+     ":j@0 :@0 core@0 :j@0 :@0 compile_error@0 !@0 {\"b\"@0}@0"},
+    // The text as a string literal of the language.
+    {{{Span{0}, Span{0}, "q\"b\\n\nt\t\x01\x7f\xc3\xa9"}},
+     ":j@0 :@0 core@0 :j@0 :@0 compile_error@0 !@0 "
+     "{\"q\\\"b\\\\n\\nt\\t\\u{1}\\u{7f}\xc3\xa9\"@0}@0"},
+    // No errors, no tokens.
+    {{}, ""},
+};
+
+TEST(CompileErrors, TokensSpacingAndSpans) {
+  for (const ErrorsCase& tc : kCases) {
+    Errors errors;
+    for (const Message& m : tc.messages) errors.add(m.start, m.end, m.text);
+    EXPECT_EQ(shape(errors.to_compile_errors()), tc.shape) << tc.shape;
+  }
+}
+
+}  // namespace
+}  // namespace tovaran::tokens
