@@ -1,10 +1,10 @@
-// A module whose spec section is empty (data/review_empty_spec.wasm: the
+// A module whose spec section is empty (data/empty_spec.wasm: the
 // module header and one empty custom section "contractspecv0") gives the
 // constant, the client and an empty trait, and no error. No `sha256` is
 // given, yet the generated `contractfile` call carries the module's digest,
 // or it would fail when expanded.
 mod empty {
-    tovaran_sdk::contractimport!(file = "../../tests/ui/data/review_empty_spec.wasm");
+    tovaran_sdk::contractimport!(file = "../../tests/ui/data/empty_spec.wasm");
 }
 
 pub const LEN: usize = empty::WASM.len();
