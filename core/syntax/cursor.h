@@ -197,6 +197,27 @@ class Lookahead {
 };
 
 // Parses a whole stream with `f(Cursor&)` and requires that nothing is left.
+// `a, b, c` to the end of `inner`, a trailing comma allowed: the list form
+// of tuples, arrays, tuple patterns and the like. `element` parses one item.
+template <typename T, typename F>
+[[nodiscard]] PResult<std::vector<Ptr<T>>> parse_comma_separated(Cursor& inner, F&& element,
+                                                                bool* trailing_comma) {
+  std::vector<Ptr<T>> elems;
+  bool comma = false;
+  while (!inner.eof()) {
+    auto item = element(inner);
+    if (!item.ok()) return Err{std::move(item).error()};
+    elems.push_back(make_ptr<T>(std::move(item).value()));
+    comma = false;
+    if (inner.eof()) break;
+    auto sep = inner.expect_punct(",");
+    if (!sep.ok()) return Err{std::move(sep).error()};
+    comma = true;
+  }
+  if (trailing_comma) *trailing_comma = comma;
+  return elems;
+}
+
 template <typename F>
 auto parse_all(const TokenStream& stream, F&& f) -> decltype(f(std::declval<Cursor&>())) {
   Budget budget;

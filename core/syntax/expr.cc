@@ -223,17 +223,7 @@ PResult<Expr> ambiguous_expr(Cursor& c, bool allow_struct) {
 
 // `(a, b)` and friends: comma-separated expressions, trailing comma allowed.
 PResult<std::vector<Ptr<Expr>>> parse_expr_list(Cursor& inner, bool* trailing_comma) {
-  std::vector<Ptr<Expr>> elems;
-  bool comma = false;
-  while (!inner.eof()) {
-    elems.push_back(boxed(TOVARAN_TRY(parse_expr(inner))));
-    comma = false;
-    if (inner.eof()) break;
-    TOVARAN_TRY(inner.expect_punct(","));
-    comma = true;
-  }
-  if (trailing_comma) *trailing_comma = comma;
-  return elems;
+  return parse_comma_separated<Expr>(inner, [](Cursor& c) { return parse_expr(c); }, trailing_comma);
 }
 
 PResult<Member> parse_member(Cursor& c) {

@@ -53,17 +53,7 @@ PResult<PatRange> parse_range_rest(Cursor& c, Ptr<Expr> start) {
 
 // `(p, q)`, `[p, q]`, `S(p, q)`: comma-separated, trailing comma allowed.
 PResult<std::vector<Ptr<Pat>>> parse_pat_list(Cursor& inner, bool* trailing_comma) {
-  std::vector<Ptr<Pat>> elems;
-  bool comma = false;
-  while (!inner.eof()) {
-    elems.push_back(boxed(TOVARAN_TRY(parse_pat_multi(inner))));
-    comma = false;
-    if (inner.eof()) break;
-    TOVARAN_TRY(inner.expect_punct(","));
-    comma = true;
-  }
-  if (trailing_comma) *trailing_comma = comma;
-  return elems;
+  return parse_comma_separated<Pat>(inner, [](Cursor& c) { return parse_pat_multi(c); }, trailing_comma);
 }
 
 PResult<PatIdent> parse_pat_ident(Cursor& c) {
