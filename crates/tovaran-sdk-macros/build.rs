@@ -15,7 +15,9 @@ const CORE_LIBS: &[&str] = &[
 
 fn main() {
     let manifest_dir = PathBuf::from(env::var("CARGO_MANIFEST_DIR").unwrap());
-    let root = manifest_dir.join("../..").canonicalize().expect("the repository root");
+    // The core's sources and CMake files sit inside this package, so a
+    // packaged copy of the crate builds on its own.
+    let root = manifest_dir.clone();
     let out_dir = PathBuf::from(env::var("OUT_DIR").unwrap());
     let build_dir = out_dir.join("core");
 
@@ -25,12 +27,12 @@ fn main() {
     println!("cargo:rerun-if-env-changed=TOVARAN_SOURCE_REVISION");
     // The revision changes with every commit; HEAD names the branch or the
     // commit, and the branch's ref file changes when it moves.
-    let head = root.join(".git/HEAD");
-    if head.exists() {
+    if let Some(git_dir) = git_dir(&root) {
+        let head = git_dir.join("HEAD");
         println!("cargo:rerun-if-changed={}", head.display());
         if let Ok(text) = std::fs::read_to_string(&head) {
             if let Some(r) = text.strip_prefix("ref: ") {
-                println!("cargo:rerun-if-changed={}", root.join(".git").join(r.trim()).display());
+                println!("cargo:rerun-if-changed={}", git_dir.join(r.trim()).display());
             }
         }
     }
@@ -98,14 +100,31 @@ fn source_revision(root: &Path) -> String {
     if let Ok(rev) = env::var("TOVARAN_SOURCE_REVISION") {
         return rev;
     }
+    if git_dir(root).is_none() {
+        return "unknown".to_string();
+    }
+    git(root, &["rev-parse", "HEAD"]).unwrap_or_else(|| "unknown".to_string())
+}
+
+// The git directory of the checkout this crate's sources belong to. A copy
+// of the package unpacked inside some other checkout (cargo's own packaging
+// directory under target/, say) does not belong to it: its build script is
+// not a file git tracks there.
+fn git_dir(root: &Path) -> Option<PathBuf> {
+    git(root, &["ls-files", "--error-unmatch", "build.rs"])?;
+    let dir = PathBuf::from(git(root, &["rev-parse", "--absolute-git-dir"])?);
+    Some(dir)
+}
+
+fn git(dir: &Path, args: &[&str]) -> Option<String> {
     Command::new("git")
         .arg("-C")
-        .arg(root)
-        .args(["rev-parse", "HEAD"])
+        .arg(dir)
+        .args(args)
+        .stderr(std::process::Stdio::null())
         .output()
         .ok()
         .filter(|o| o.status.success())
         .map(|o| String::from_utf8_lossy(&o.stdout).trim().to_string())
         .filter(|s| !s.is_empty())
-        .unwrap_or_else(|| "unknown".to_string())
 }
