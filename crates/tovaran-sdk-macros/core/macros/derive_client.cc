@@ -19,14 +19,14 @@ const quote::Template kClientType(R"(
       pub env: $crate_path::Env,
       pub address: $crate_path::Address,
       #[doc(hidden)]
-      _phantom: core::marker::PhantomData<&'a ()>,
+      _phantom: ::core::marker::PhantomData<&'a ()>,
   }
   impl<'a> $name<'a> {
       pub fn new(env: &$crate_path::Env, address: &$crate_path::Address) -> Self {
           Self {
               env: env.clone(),
               address: address.clone(),
-              _phantom: core::marker::PhantomData,
+              _phantom: ::core::marker::PhantomData,
           }
       }
   }
@@ -42,7 +42,7 @@ const quote::Template kClientImpl(R"(
 const quote::Template kMethodPair(R"(
   $( $attr )*
   pub fn $fn(&self, $( $arg ),*) -> $output {
-      use core::ops::Not;
+      use ::core::ops::Not;
       use $crate_path::{IntoVal, FromVal};
       let res = self.env.invoke_contract(&self.address, &$symbol, $crate_path::vec![&self.env, $( $arg_name.into_val(&self.env) ),*],);
       res

@@ -34,14 +34,14 @@ TEST(DeriveClientType, StructAndConstructor) {
         pub env: sdk::Env,
         pub address: sdk::Address,
         #[doc(hidden)]
-        _phantom: core::marker::PhantomData<&'a ()>,
+        _phantom: ::core::marker::PhantomData<&'a ()>,
     }
     impl<'a> CalcClient<'a> {
         pub fn new(env: &sdk::Env, address: &sdk::Address) -> Self {
             Self {
                 env: env.clone(),
                 address: address.clone(),
-                _phantom: core::marker::PhantomData,
+                _phantom: ::core::marker::PhantomData,
             }
         }
     }
@@ -112,13 +112,13 @@ TEST(DeriveClientImpl, MethodPairFollowsTheTemplate) {
     impl<'a> TClient<'a> {
         #[doc = " Adds."]
         pub fn add(&self, a: &u32, b: &Bytes) -> u32 {
-            use core::ops::Not;
+            use ::core::ops::Not;
             use sdk::{IntoVal, FromVal};
             let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
             res
         }
         #[doc = " Adds."]
-        pub fn try_add(&self, a: &u32, b: &Bytes) -> Result<Result<u32, <u32 as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, Result<MyError, sdk::InvokeError> > {
+        pub fn try_add(&self, a: &u32, b: &Bytes) -> ::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, ::core::result::Result<MyError, sdk::InvokeError> > {
             use sdk::{IntoVal, FromVal};
             let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
             res
@@ -136,7 +136,7 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
   } cases[] = {
       {"fn f();",
        {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],",
-        "pub fn try_f(&self,) -> Result<Result<(),", "Result<sdk::Error, sdk::InvokeError> >"},
+        "pub fn try_f(&self,) -> ::core::result::Result<::core::result::Result<(),", "::core::result::Result<sdk::Error, sdk::InvokeError> >"},
        {}},
       {"fn f(env: Env);", {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],"}, {}},
       {"fn f(env: &Env);", {"pub fn f(&self,) -> ()"}, {}},
@@ -152,7 +152,7 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
        {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, mut c: &u32)",
         "a.into_val(&self.env), b.into_val(&self.env), c.into_val(&self.env)"},
        {}},
-      {"fn f() -> u32;", {"-> u32 {", "Result<Result<u32, <u32 as sdk::TryFromVal"}, {}},
+      {"fn f() -> u32;", {"-> u32 {", "::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal"}, {}},
       {"fn transfer_from();",
        {"&{ sdk::Symbol::new(&self.env, \"transfer_from\") }", "pub fn try_transfer_from"},
        {}},

@@ -17,22 +17,22 @@ const quote::Template kUnion(R"(
   impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $enum {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{EnvBase, TryIntoVal, TryFromVal};
           const CASES: &'static [&'static str] = &[$( $case_name ),*];
           let vec: $crate_path::Vec<$crate_path::Val> = val.try_into_val(env)?;
           let mut iter = vec.try_iter();
           let discriminant: $crate_path::Symbol = iter.next().ok_or($crate_path::ConversionError)??.try_into_val(env).map_err(|_| $crate_path::ConversionError)?;
-          Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
+          ::core::result::Result::Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
               $( $decode_arm, )*
-              _ => Err($crate_path::ConversionError {})?,
+              _ => ::core::result::Result::Err($crate_path::ConversionError {})?,
           })
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $enum> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, TryFromVal};
           match val {
               $( $encode_arm, )*
@@ -44,7 +44,7 @@ const quote::Template kUnion(R"(
 const quote::Template kEmptyDecodeArm(R"(
   $index => {
       if iter.len() > 0 {
-          return Err($crate_path::ConversionError);
+          return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant
   }
@@ -53,7 +53,7 @@ const quote::Template kEmptyDecodeArm(R"(
 const quote::Template kEmptyEncodeArm(R"(
   $enum::$variant => {
       let tup: ($crate_path::Val,) = ($crate_path::Symbol::try_from_val(env, &$case_name)?.to_val(),);
-      tup.try_into_val(env).map_err(Into::into)
+      tup.try_into_val(env).map_err(::core::convert::Into::into)
   }
 )");
 
@@ -62,7 +62,7 @@ const quote::Template kEmptyEncodeArm(R"(
 const quote::Template kTupleDecodeArm(R"(
   $index => {
       if iter.len() > $count {
-          return Err($crate_path::ConversionError);
+          return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant($( $next_value, )*)
   }
@@ -79,7 +79,7 @@ const quote::Template kValType(R"(
 const quote::Template kTupleEncodeArm(R"(
   $enum::$variant($( ref $binding, )*) => {
       let tup: ($crate_path::Val, $( $val_type, )*) = ($crate_path::Symbol::try_from_val(env, &$case_name)?.to_val(), $( $binding.try_into_val(env)?, )*);
-      tup.try_into_val(env).map_err(Into::into)
+      tup.try_into_val(env).map_err(::core::convert::Into::into)
   }
 )");
 

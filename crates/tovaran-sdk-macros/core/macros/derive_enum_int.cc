@@ -14,24 +14,24 @@ namespace {
 
 const quote::Template kIntEnum(R"(
   $( $spec )?
-  const _: () = { fn assert_copy(v: $enum) -> impl Copy { v } };
+  const _: () = { fn assert_copy(v: $enum) -> impl ::core::marker::Copy { v } };
   impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $enum {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::TryIntoVal;
           let discriminant: u32 = val.try_into_val(env)?;
-          Ok(match discriminant {
+          ::core::result::Result::Ok(match discriminant {
               $( $decode_arm, )*
-              _ => Err($crate_path::ConversionError {})?,
+              _ => ::core::result::Result::Err($crate_path::ConversionError {})?,
           })
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $enum> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> Result<Self, $crate_path::ConversionError> {
-          Ok(match val {
+      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> ::core::result::Result<Self, $crate_path::ConversionError> {
+          ::core::result::Result::Ok(match val {
               $( $encode_arm, )*
           })
       }

@@ -25,26 +25,26 @@ TEST(DeriveEnumInt, ConversionsFollowTheTemplate) {
   Derived d = derive("enum E { A = 1, B = 0x10, C = 1_000u16 }", false, std::nullopt, "sdk");
   ASSERT_TRUE(d.out.ok()) << d.out.error().message;
   EXPECT_EQ(canonical(d.out.value()), printed(R"(
-    const _: () = { fn assert_copy(v: E) -> impl Copy { v } };
+    const _: () = { fn assert_copy(v: E) -> impl ::core::marker::Copy { v } };
     impl sdk::TryFromVal<sdk::Env, sdk::Val> for E {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::TryIntoVal;
             let discriminant: u32 = val.try_into_val(env)?;
-            Ok(match discriminant {
+            ::core::result::Result::Ok(match discriminant {
                 1u32 => Self::A,
                 16u32 => Self::B,
                 1000u32 => Self::C,
-                _ => Err(sdk::ConversionError {})?,
+                _ => ::core::result::Result::Err(sdk::ConversionError {})?,
             })
         }
     }
     impl sdk::TryFromVal<sdk::Env, E> for sdk::Val {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &E) -> Result<Self, sdk::ConversionError> {
-            Ok(match val {
+        fn try_from_val(env: &sdk::Env, val: &E) -> ::core::result::Result<Self, sdk::ConversionError> {
+            ::core::result::Result::Ok(match val {
                 E::A => 1u32.into(),
                 E::B => 16u32.into(),
                 E::C => 1000u32.into(),
@@ -165,7 +165,7 @@ TEST(DeriveEnumInt, NotExportedHasTheAssertionAndNoSpec) {
   ASSERT_TRUE(d.out.ok());
   EXPECT_TRUE(embedded_bytes(d.out.value()).empty());
   std::string text = canonical(d.out.value());
-  EXPECT_EQ(text.rfind(printed("const _: () = { fn assert_copy(v: E) -> impl Copy { v } };"), 0),
+  EXPECT_EQ(text.rfind(printed("const _: () = { fn assert_copy(v: E) -> impl ::core::marker::Copy { v } };"), 0),
             0u);
 }
 

@@ -29,42 +29,42 @@ TEST(DeriveEnum, ConversionsFollowTheTemplate) {
     impl sdk::TryFromVal<sdk::Env, sdk::Val> for E {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{EnvBase, TryIntoVal, TryFromVal};
             const CASES: &'static [&'static str] = &["A", "B"];
             let vec: sdk::Vec<sdk::Val> = val.try_into_val(env)?;
             let mut iter = vec.try_iter();
             let discriminant: sdk::Symbol = iter.next().ok_or(sdk::ConversionError)??.try_into_val(env).map_err(|_| sdk::ConversionError)?;
-            Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
+            ::core::result::Result::Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
                 0 => {
                     if iter.len() > 0 {
-                        return Err(sdk::ConversionError);
+                        return ::core::result::Result::Err(sdk::ConversionError);
                     }
                     Self::A
                 },
                 1 => {
                     if iter.len() > 2usize {
-                        return Err(sdk::ConversionError);
+                        return ::core::result::Result::Err(sdk::ConversionError);
                     }
                     Self::B(iter.next().ok_or(sdk::ConversionError)??.try_into_val(env)?, iter.next().ok_or(sdk::ConversionError)??.try_into_val(env)?, )
                 },
-                _ => Err(sdk::ConversionError {})?,
+                _ => ::core::result::Result::Err(sdk::ConversionError {})?,
             })
         }
     }
     impl sdk::TryFromVal<sdk::Env, E> for sdk::Val {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &E) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &E) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, TryFromVal};
             match val {
                 E::A => {
                     let tup: (sdk::Val,) = (sdk::Symbol::try_from_val(env, &"A")?.to_val(),);
-                    tup.try_into_val(env).map_err(Into::into)
+                    tup.try_into_val(env).map_err(::core::convert::Into::into)
                 },
                 E::B(ref value0, ref value1, ) => {
                     let tup: (sdk::Val, sdk::Val, sdk::Val, ) = (sdk::Symbol::try_from_val(env, &"B")?.to_val(), value0.try_into_val(env)?, value1.try_into_val(env)?, );
-                    tup.try_into_val(env).map_err(Into::into)
+                    tup.try_into_val(env).map_err(::core::convert::Into::into)
                 },
             }
         }

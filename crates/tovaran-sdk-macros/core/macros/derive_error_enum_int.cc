@@ -12,33 +12,36 @@ namespace tovaran::macros {
 namespace {
 
 // A code that is no case value, and an error of another type, come back
-// unchanged as the failure.
+// unchanged as the failure. The two decoders wrap their match in `Ok`: for
+// an enum without variants the match has only its diverging arm, so the
+// `Ok` is unreachable, which is as intended and no fault of the user's.
 const quote::Template kErrorEnum(R"(
   $( $spec )?
-  const _: () = { fn assert_copy(v: $enum) -> impl Copy { v } };
-  impl TryFrom<$crate_path::Error> for $enum {
+  const _: () = { fn assert_copy(v: $enum) -> impl ::core::marker::Copy { v } };
+  impl ::core::convert::TryFrom<$crate_path::Error> for $enum {
       type Error = $crate_path::Error;
       #[inline(always)]
-      fn try_from(error: $crate_path::Error) -> Result<Self, $crate_path::Error> {
+      #[allow(unreachable_code)]
+      fn try_from(error: $crate_path::Error) -> ::core::result::Result<Self, $crate_path::Error> {
           if error.is_type($crate_path::xdr::ScErrorType::Contract) {
               let discriminant = error.get_code();
-              Ok(match discriminant {
+              ::core::result::Result::Ok(match discriminant {
                   $( $decode_arm, )*
-                  _ => return Err(error),
+                  _ => return ::core::result::Result::Err(error),
               })
           } else {
-              Err(error)
+              ::core::result::Result::Err(error)
           }
       }
   }
-  impl TryFrom<&$crate_path::Error> for $enum {
+  impl ::core::convert::TryFrom<&$crate_path::Error> for $enum {
       type Error = $crate_path::Error;
       #[inline(always)]
-      fn try_from(error: &$crate_path::Error) -> Result<Self, $crate_path::Error> {
-          <_ as TryFrom<$crate_path::Error>>::try_from(*error)
+      fn try_from(error: &$crate_path::Error) -> ::core::result::Result<Self, $crate_path::Error> {
+          <_ as ::core::convert::TryFrom<$crate_path::Error>>::try_from(*error)
       }
   }
-  impl From<$enum> for $crate_path::Error {
+  impl ::core::convert::From<$enum> for $crate_path::Error {
       #[inline(always)]
       fn from(val: $enum) -> $crate_path::Error {
           match val {
@@ -46,33 +49,34 @@ const quote::Template kErrorEnum(R"(
           }
       }
   }
-  impl From<&$enum> for $crate_path::Error {
+  impl ::core::convert::From<&$enum> for $crate_path::Error {
       #[inline(always)]
       fn from(val: &$enum) -> $crate_path::Error {
-          <_ as From<$enum>>::from(*val)
+          <_ as ::core::convert::From<$enum>>::from(*val)
       }
   }
-  impl TryFrom<$crate_path::InvokeError> for $enum {
+  impl ::core::convert::TryFrom<$crate_path::InvokeError> for $enum {
       type Error = $crate_path::InvokeError;
       #[inline(always)]
-      fn try_from(error: $crate_path::InvokeError) -> Result<Self, $crate_path::InvokeError> {
+      #[allow(unreachable_code)]
+      fn try_from(error: $crate_path::InvokeError) -> ::core::result::Result<Self, $crate_path::InvokeError> {
           match error {
-              $crate_path::InvokeError::Abort => Err(error),
-              $crate_path::InvokeError::Contract(code) => Ok(match code {
+              $crate_path::InvokeError::Abort => ::core::result::Result::Err(error),
+              $crate_path::InvokeError::Contract(code) => ::core::result::Result::Ok(match code {
                   $( $decode_arm, )*
-                  _ => return Err(error),
+                  _ => return ::core::result::Result::Err(error),
               }),
           }
       }
   }
-  impl TryFrom<&$crate_path::InvokeError> for $enum {
+  impl ::core::convert::TryFrom<&$crate_path::InvokeError> for $enum {
       type Error = $crate_path::InvokeError;
       #[inline(always)]
-      fn try_from(error: &$crate_path::InvokeError) -> Result<Self, $crate_path::InvokeError> {
-          <_ as TryFrom<$crate_path::InvokeError>>::try_from(*error)
+      fn try_from(error: &$crate_path::InvokeError) -> ::core::result::Result<Self, $crate_path::InvokeError> {
+          <_ as ::core::convert::TryFrom<$crate_path::InvokeError>>::try_from(*error)
       }
   }
-  impl From<$enum> for $crate_path::InvokeError {
+  impl ::core::convert::From<$enum> for $crate_path::InvokeError {
       #[inline(always)]
       fn from(val: $enum) -> $crate_path::InvokeError {
           match val {
@@ -80,16 +84,16 @@ const quote::Template kErrorEnum(R"(
           }
       }
   }
-  impl From<&$enum> for $crate_path::InvokeError {
+  impl ::core::convert::From<&$enum> for $crate_path::InvokeError {
       #[inline(always)]
       fn from(val: &$enum) -> $crate_path::InvokeError {
-          <_ as From<$enum>>::from(*val)
+          <_ as ::core::convert::From<$enum>>::from(*val)
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $enum {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::TryIntoVal;
           let error: $crate_path::Error = val.try_into_val(env)?;
           error.try_into().map_err(|_| $crate_path::ConversionError)
@@ -98,9 +102,9 @@ const quote::Template kErrorEnum(R"(
   impl $crate_path::TryFromVal<$crate_path::Env, $enum> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$enum) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           let error: $crate_path::Error = val.into();
-          Ok(error.into())
+          ::core::result::Result::Ok(error.into())
       }
   }
 )");

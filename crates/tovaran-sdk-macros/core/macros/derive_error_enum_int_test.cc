@@ -25,31 +25,32 @@ Derived derive(std::string_view src, bool exported, std::optional<std::string> l
 std::string expected(const std::string& decode_arms, const std::string& error_arms,
                      const std::string& invoke_arms) {
   return printed(R"(
-    const _: () = { fn assert_copy(v: E) -> impl Copy { v } };
-    impl TryFrom<sdk::Error> for E {
+    const _: () = { fn assert_copy(v: E) -> impl ::core::marker::Copy { v } };
+    impl ::core::convert::TryFrom<sdk::Error> for E {
         type Error = sdk::Error;
         #[inline(always)]
-        fn try_from(error: sdk::Error) -> Result<Self, sdk::Error> {
+        #[allow(unreachable_code)]
+        fn try_from(error: sdk::Error) -> ::core::result::Result<Self, sdk::Error> {
             if error.is_type(sdk::xdr::ScErrorType::Contract) {
                 let discriminant = error.get_code();
-                Ok(match discriminant {
+                ::core::result::Result::Ok(match discriminant {
                     )" +
                  decode_arms + R"(
-                    _ => return Err(error),
+                    _ => return ::core::result::Result::Err(error),
                 })
             } else {
-                Err(error)
+                ::core::result::Result::Err(error)
             }
         }
     }
-    impl TryFrom<&sdk::Error> for E {
+    impl ::core::convert::TryFrom<&sdk::Error> for E {
         type Error = sdk::Error;
         #[inline(always)]
-        fn try_from(error: &sdk::Error) -> Result<Self, sdk::Error> {
-            <_ as TryFrom<sdk::Error>>::try_from(*error)
+        fn try_from(error: &sdk::Error) -> ::core::result::Result<Self, sdk::Error> {
+            <_ as ::core::convert::TryFrom<sdk::Error>>::try_from(*error)
         }
     }
-    impl From<E> for sdk::Error {
+    impl ::core::convert::From<E> for sdk::Error {
         #[inline(always)]
         fn from(val: E) -> sdk::Error {
             match val {
@@ -58,34 +59,35 @@ std::string expected(const std::string& decode_arms, const std::string& error_ar
             }
         }
     }
-    impl From<&E> for sdk::Error {
+    impl ::core::convert::From<&E> for sdk::Error {
         #[inline(always)]
         fn from(val: &E) -> sdk::Error {
-            <_ as From<E>>::from(*val)
+            <_ as ::core::convert::From<E>>::from(*val)
         }
     }
-    impl TryFrom<sdk::InvokeError> for E {
+    impl ::core::convert::TryFrom<sdk::InvokeError> for E {
         type Error = sdk::InvokeError;
         #[inline(always)]
-        fn try_from(error: sdk::InvokeError) -> Result<Self, sdk::InvokeError> {
+        #[allow(unreachable_code)]
+        fn try_from(error: sdk::InvokeError) -> ::core::result::Result<Self, sdk::InvokeError> {
             match error {
-                sdk::InvokeError::Abort => Err(error),
-                sdk::InvokeError::Contract(code) => Ok(match code {
+                sdk::InvokeError::Abort => ::core::result::Result::Err(error),
+                sdk::InvokeError::Contract(code) => ::core::result::Result::Ok(match code {
                     )" +
                  decode_arms + R"(
-                    _ => return Err(error),
+                    _ => return ::core::result::Result::Err(error),
                 }),
             }
         }
     }
-    impl TryFrom<&sdk::InvokeError> for E {
+    impl ::core::convert::TryFrom<&sdk::InvokeError> for E {
         type Error = sdk::InvokeError;
         #[inline(always)]
-        fn try_from(error: &sdk::InvokeError) -> Result<Self, sdk::InvokeError> {
-            <_ as TryFrom<sdk::InvokeError>>::try_from(*error)
+        fn try_from(error: &sdk::InvokeError) -> ::core::result::Result<Self, sdk::InvokeError> {
+            <_ as ::core::convert::TryFrom<sdk::InvokeError>>::try_from(*error)
         }
     }
-    impl From<E> for sdk::InvokeError {
+    impl ::core::convert::From<E> for sdk::InvokeError {
         #[inline(always)]
         fn from(val: E) -> sdk::InvokeError {
             match val {
@@ -94,16 +96,16 @@ std::string expected(const std::string& decode_arms, const std::string& error_ar
             }
         }
     }
-    impl From<&E> for sdk::InvokeError {
+    impl ::core::convert::From<&E> for sdk::InvokeError {
         #[inline(always)]
         fn from(val: &E) -> sdk::InvokeError {
-            <_ as From<E>>::from(*val)
+            <_ as ::core::convert::From<E>>::from(*val)
         }
     }
     impl sdk::TryFromVal<sdk::Env, sdk::Val> for E {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::TryIntoVal;
             let error: sdk::Error = val.try_into_val(env)?;
             error.try_into().map_err(|_| sdk::ConversionError)
@@ -112,9 +114,9 @@ std::string expected(const std::string& decode_arms, const std::string& error_ar
     impl sdk::TryFromVal<sdk::Env, E> for sdk::Val {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &E) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &E) -> ::core::result::Result<Self, sdk::ConversionError> {
             let error: sdk::Error = val.into();
-            Ok(error.into())
+            ::core::result::Result::Ok(error.into())
         }
     }
   )");

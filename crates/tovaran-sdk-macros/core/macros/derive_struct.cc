@@ -19,24 +19,24 @@ const quote::Template kStruct(R"(
   $( $spec )?
   impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $ident {
       type Error = $crate_path::ConversionError;
-      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val, MapObject};
           const KEYS: [&'static str; $n] = [$( $key ),*];
           let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
           let map: MapObject = val.try_into().map_err(|_| ConversionError)?;
           env.map_unpack_to_slice(map, &KEYS, &mut vals).map_err(|_| ConversionError)?;
-          Ok(Self {
+          ::core::result::Result::Ok(Self {
               $( $field: vals[$index].try_into_val(env).map_err(|_| $crate_path::ConversionError)?, )*
           })
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $ident> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
-      fn try_from_val(env: &$crate_path::Env, val: &$ident) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$ident) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
           const KEYS: [&'static str; $n] = [$( $key ),*];
           let vals: [Val; $n] = [$( (&val.$field).try_into_val(env).map_err(|_| ConversionError)? ),*];
-          Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
+          ::core::result::Result::Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
       }
   }
 )");

@@ -28,13 +28,13 @@ TEST(DeriveStruct, ConversionsFollowTheTemplate) {
   EXPECT_EQ(canonical(d.out.value()), printed(R"(
     impl sdk::TryFromVal<sdk::Env, sdk::Val> for S {
         type Error = sdk::ConversionError;
-        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val, MapObject};
             const KEYS: [&'static str; 2usize] = ["a", "b"];
             let mut vals: [Val; 2usize] = [Val::VOID.to_val(); 2usize];
             let map: MapObject = val.try_into().map_err(|_| ConversionError)?;
             env.map_unpack_to_slice(map, &KEYS, &mut vals).map_err(|_| ConversionError)?;
-            Ok(Self {
+            ::core::result::Result::Ok(Self {
                 a: vals[0].try_into_val(env).map_err(|_| sdk::ConversionError)?,
                 b: vals[1].try_into_val(env).map_err(|_| sdk::ConversionError)?,
             })
@@ -42,11 +42,11 @@ TEST(DeriveStruct, ConversionsFollowTheTemplate) {
     }
     impl sdk::TryFromVal<sdk::Env, S> for sdk::Val {
         type Error = sdk::ConversionError;
-        fn try_from_val(env: &sdk::Env, val: &S) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &S) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val};
             const KEYS: [&'static str; 2usize] = ["a", "b"];
             let vals: [Val; 2usize] = [(&val.a).try_into_val(env).map_err(|_| ConversionError)?, (&val.b).try_into_val(env).map_err(|_| ConversionError)?];
-            Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
+            ::core::result::Result::Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
         }
     }
   )"));
@@ -58,7 +58,7 @@ TEST(DeriveStruct, EmptyStruct) {
   std::string text = canonical(d.out.value());
   EXPECT_NE(text.find(printed("const KEYS: [&'static str; 0usize] = [];")), std::string::npos);
   EXPECT_NE(text.find(printed("let vals: [Val; 0usize] = [];")), std::string::npos);
-  EXPECT_NE(text.find(printed("Ok(Self {})")), std::string::npos);
+  EXPECT_NE(text.find(printed("::core::result::Result::Ok(Self {})")), std::string::npos);
   xdr::ScSpecUdtStructV0 want;
   want.name = sm<60>("S");
   auto bytes = embedded_bytes(d.out.value());
@@ -93,7 +93,7 @@ TEST(DeriveStruct, MembersAndSlotsFollowTheSortedOrder) {
   ASSERT_TRUE(d.out.ok());
   std::string text = canonical(d.out.value());
   EXPECT_NE(text.find(printed(R"(
-      Ok(Self {
+      ::core::result::Result::Ok(Self {
           _memo: vals[0].try_into_val(env).map_err(|_| tovaran_sdk::ConversionError)?,
           owner: vals[1].try_into_val(env).map_err(|_| tovaran_sdk::ConversionError)?,
           qty: vals[2].try_into_val(env).map_err(|_| tovaran_sdk::ConversionError)?,

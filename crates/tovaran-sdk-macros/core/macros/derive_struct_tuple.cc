@@ -18,21 +18,21 @@ const quote::Template kTupleStruct(R"(
   impl $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val> for $ident {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, VecObject, Val};
           let vec: VecObject = (*val).try_into().map_err(|_| ConversionError)?;
           let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
           env.vec_unpack_to_slice(vec, &mut vals).map_err(|_| ConversionError)?;
-          Ok(Self { $( $index: vals[$index].try_into_val(env).map_err(|_| ConversionError)? ),* })
+          ::core::result::Result::Ok(Self { $( $index: vals[$index].try_into_val(env).map_err(|_| ConversionError)? ),* })
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $ident> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
-      fn try_from_val(env: &$crate_path::Env, val: &$ident) -> Result<Self, $crate_path::ConversionError> {
+      fn try_from_val(env: &$crate_path::Env, val: &$ident) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
           let vals: [Val; $n] = [$( (&val.$index).try_into_val(env).map_err(|_| ConversionError)? ),*];
-          Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
+          ::core::result::Result::Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
       }
   }
 )");

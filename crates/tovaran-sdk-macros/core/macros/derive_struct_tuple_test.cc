@@ -27,21 +27,21 @@ TEST(DeriveStructTuple, ConversionsFollowTheTemplate) {
     impl sdk::TryFromVal<sdk::Env, sdk::Val> for P {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, VecObject, Val};
             let vec: VecObject = (*val).try_into().map_err(|_| ConversionError)?;
             let mut vals: [Val; 2usize] = [Val::VOID.to_val(); 2usize];
             env.vec_unpack_to_slice(vec, &mut vals).map_err(|_| ConversionError)?;
-            Ok(Self { 0: vals[0].try_into_val(env).map_err(|_| ConversionError)?, 1: vals[1].try_into_val(env).map_err(|_| ConversionError)? })
+            ::core::result::Result::Ok(Self { 0: vals[0].try_into_val(env).map_err(|_| ConversionError)?, 1: vals[1].try_into_val(env).map_err(|_| ConversionError)? })
         }
     }
     impl sdk::TryFromVal<sdk::Env, P> for sdk::Val {
         type Error = sdk::ConversionError;
         #[inline(always)]
-        fn try_from_val(env: &sdk::Env, val: &P) -> Result<Self, sdk::ConversionError> {
+        fn try_from_val(env: &sdk::Env, val: &P) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val};
             let vals: [Val; 2usize] = [(&val.0).try_into_val(env).map_err(|_| ConversionError)?, (&val.1).try_into_val(env).map_err(|_| ConversionError)?];
-            Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
+            ::core::result::Result::Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
         }
     }
   )"));
@@ -54,7 +54,7 @@ TEST(DeriveStructTuple, EmptyTupleStruct) {
   EXPECT_NE(text.find(printed("let mut vals: [Val; 0usize] = [Val::VOID.to_val(); 0usize];")),
             std::string::npos);
   EXPECT_NE(text.find(printed("let vals: [Val; 0usize] = [];")), std::string::npos);
-  EXPECT_NE(text.find(printed("Ok(Self {})")), std::string::npos);
+  EXPECT_NE(text.find(printed("::core::result::Result::Ok(Self {})")), std::string::npos);
   xdr::ScSpecUdtStructV0 want;
   want.name = sm<60>("E");
   auto bytes = embedded_bytes(d.out.value());

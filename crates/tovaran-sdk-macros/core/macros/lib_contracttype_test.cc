@@ -58,8 +58,8 @@ TEST(ContractType, DispatchesByShape) {
       {MacroUse::Type, "enum E {}", "enum E must have variants"},
       {MacroUse::Type, "enum E { A = 1, B = 2 }", "let discriminant: u32"},
       {MacroUse::Type, "enum E { A(u32) = 1 }", "let discriminant: u32"},
-      {MacroUse::Error, "enum E { A = 1, B = 2 }", "impl TryFrom<tovaran_sdk::InvokeError> for E"},
-      {MacroUse::Error, "enum E {}", "impl TryFrom<tovaran_sdk::InvokeError> for E"},
+      {MacroUse::Error, "enum E { A = 1, B = 2 }", "impl ::core::convert::TryFrom<tovaran_sdk::InvokeError> for E"},
+      {MacroUse::Error, "enum E {}", "impl ::core::convert::TryFrom<tovaran_sdk::InvokeError> for E"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);

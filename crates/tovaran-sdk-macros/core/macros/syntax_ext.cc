@@ -16,7 +16,7 @@ using tokens::TokenTree;
 // `TryFromVal<..>` and its qualified path at once, the final two `>` stay
 // apart.
 const quote::Template kTryOutput(R"(
-  Result<Result<$t, <$t as $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val>>::Error>, Result<$e, $crate_path::InvokeError> >
+  ::core::result::Result<::core::result::Result<$t, <$t as $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val>>::Error>, ::core::result::Result<$e, $crate_path::InvokeError> >
 )");
 
 const quote::Template kUnit("()");

@@ -267,8 +267,8 @@ std::string words(const tokens::TokenStream& s) {
 std::string words(std::string_view src) { return words(tokens::lex(src).value()); }
 
 std::string try_output_with(const char* t, const char* e) {
-  return words(std::string("Result<Result<") + t + ", <" + t +
-                 " as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, Result<" + e +
+  return words(std::string("::core::result::Result<::core::result::Result<") + t + ", <" + t +
+                 " as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, ::core::result::Result<" + e +
                  ", sdk::InvokeError> >");
 }
 
@@ -312,7 +312,7 @@ TEST(FnReturnTypes, JoinedAndSeparateClosingBrackets) {
       at.push_back(i);
     }
   }
-  // `...Val>>::Error>, Result<sdk::Error, sdk::InvokeError> >`
+  // `...Val>>::Error>, ::core::result::Result<sdk::Error, sdk::InvokeError> >`
   ASSERT_EQ(closing.size(), 5u);
   EXPECT_EQ(at[1], at[0] + 1);
   EXPECT_EQ(closing[0], tokens::Spacing::Joint);

@@ -36,7 +36,7 @@ TEST(GenerateTrait, SignaturesFollowTheEntries) {
                        {input("to", ScSpecType::Address), input("amount", ScSpecType::I128)},
                        {ScSpecTypeDef::result(ScSpecType::Void, udt("Error"))}, "moves funds")},
        "pub trait Contract { fn transfer(env: tovaran_sdk::Env, to: tovaran_sdk::Address, "
-       "amount: i128) -> Result<(), Error> ; }"},
+       "amount: i128) -> ::core::result::Result<(), Error> ; }"},
       {"entry order, not name order",
        {function_entry("zeta", {}, {ScSpecType::U32}), function_entry("alpha", {}, {}),
         function_entry("mid", {input("x", udt("Point"))}, {udt("Point")})},

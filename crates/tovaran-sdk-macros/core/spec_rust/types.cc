@@ -95,14 +95,14 @@ class TypeWriter {
     switch (type.discriminant()) {
       case ScSpecType::Option: {
         const auto* p = type.get_if<xdr::ScSpecTypeOption>();
-        TOVARAN_TRY(append_source("Option<", out));
+        TOVARAN_TRY(append_source("::core::option::Option<", out));
         TOVARAN_TRY(write_inner(p ? p->value_type.get() : nullptr, out));
         append_punct('>', out);
         return Unit{};
       }
       case ScSpecType::Result: {
         const auto* p = type.get_if<xdr::ScSpecTypeResult>();
-        TOVARAN_TRY(append_source("Result<", out));
+        TOVARAN_TRY(append_source("::core::result::Result<", out));
         TOVARAN_TRY(write_inner(p ? p->ok_type.get() : nullptr, out));
         append_punct(',', out);
         TOVARAN_TRY(write_inner(p ? p->error_type.get() : nullptr, out));

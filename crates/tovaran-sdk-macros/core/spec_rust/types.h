@@ -65,7 +65,9 @@ template <uint32_t N>
 }
 
 // The source type a descriptor stands for, every SDK type behind the fixed
-// path `tovaran_sdk`: `u32`, `Option<bool>`, `(u32,)`,
+// path `tovaran_sdk` and `Option` and `Result` behind their absolute paths
+// (the importing module may have names of its own for them): `u32`,
+// `::core::option::Option<bool>`, `(u32,)`,
 // `tovaran_sdk::Map<tovaran_sdk::Symbol, tovaran_sdk::Vec<u32> >`, a
 // user-defined type by its name.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate_type_ident(

@@ -38,9 +38,9 @@ TEST(GenerateTypeIdent, EveryCodeHasItsSourceForm) {
       {"string", ScSpecType::String, "tovaran_sdk::String"},
       {"symbol", ScSpecType::Symbol, "tovaran_sdk::Symbol"},
       {"address", ScSpecType::Address, "tovaran_sdk::Address"},
-      {"option", ScSpecTypeDef::option(ScSpecType::Bool), "Option<bool>"},
+      {"option", ScSpecTypeDef::option(ScSpecType::Bool), "::core::option::Option<bool>"},
       {"result", ScSpecTypeDef::result(ScSpecType::U32, ScSpecType::Error),
-       "Result<u32, tovaran_sdk::Error>"},
+       "::core::result::Result<u32, tovaran_sdk::Error>"},
       {"vec", ScSpecTypeDef::vec(ScSpecType::I128), "tovaran_sdk::Vec<i128>"},
       {"map of vec", ScSpecTypeDef::map(ScSpecType::Symbol, ScSpecTypeDef::vec(ScSpecType::U32)),
        "tovaran_sdk::Map<tovaran_sdk::Symbol, tovaran_sdk::Vec<u32> >"},
@@ -57,7 +57,7 @@ TEST(GenerateTypeIdent, EveryCodeHasItsSourceForm) {
       {"udt with a plain name", udt("Address"), "Address"},
       {"raw udt", udt("r#type"), "r#type"},
       {"nested", ScSpecTypeDef::option(ScSpecTypeDef::result(udt("Point"), ScSpecTypeDef::tuple({}))),
-       "Option<Result<Point, ()> >"},
+       "::core::option::Option< ::core::result::Result<Point, ()> >"},
   };
   for (const TypeCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -105,10 +105,11 @@ TEST(GenerateTypeIdent, NamesThatAreNoIdentifiersFail) {
 
 TEST(GenerateTypeIdent, NestingIsBoundedNotFollowedToTheEnd) {
   using xdr::testing_support::nested_options;
-  // The innermost u32 is one level of its own.
+  // The innermost u32 is one level of its own; each Option level is
+  // `::core::option::Option<` (ten tokens) and its `>`.
   auto deepest = generate_type_ident(nested_options(kMaxTypeNesting - 1));
   ASSERT_TRUE(deepest.ok()) << deepest.error().message;
-  EXPECT_EQ(deepest->size(), 3 * (kMaxTypeNesting - 1) + 1);
+  EXPECT_EQ(deepest->size(), 11 * (kMaxTypeNesting - 1) + 1);
 
   auto too_deep = generate_type_ident(nested_options(kMaxTypeNesting));
   ASSERT_FALSE(too_deep.ok());
