@@ -111,18 +111,30 @@ Result<tokens::Ident, tokens::Errors> fn_arg_ident(const syntax::FnArg& arg) {
 
 TokenStream fn_arg_make_ref(const syntax::FnArg& arg) {
   const syntax::PatType* typed = arg.typed();
-  if (!typed || !typed->ty || typed->ty->reference()) return arg.tokens();
+  if (!typed || !typed->ty) return arg.tokens();
+  // `mut x`, `ref x` and `x @ p` bind the contract's own parameter; the
+  // client's parameter is the name alone, which its body only passes on
+  // (kept, `mut` would be unused and `p`'s bindings too).
+  const syntax::PatIdent* id = typed->pat ? typed->pat->ident() : nullptr;
+  const bool bare_name = !id || (!id->by_ref && !id->is_mut && !id->subpat);
+  const bool reference = typed->ty->reference() != nullptr;
+  if (bare_name && reference) return arg.tokens();
   const syntax::TokenSlice& ty = typed->ty->slice;
   TokenStreamBuilder b;
   // Attributes, pattern and colon are the argument's tokens before its type.
-  if (same_stream(arg.slice, ty) && arg.slice.first <= ty.first && ty.first <= arg.slice.last) {
+  if (bare_name && same_stream(arg.slice, ty) && arg.slice.first <= ty.first &&
+      ty.first <= arg.slice.last) {
     b.append(arg.slice.stream.slice(arg.slice.first, ty.first));
   } else {
     for (const syntax::Attribute& a : typed->attrs) b.append(a.tokens());
-    b.append(typed->pat->tokens());
+    if (bare_name) {
+      b.append(typed->pat->tokens());
+    } else {
+      b.push(TokenTree(id->ident));
+    }
     b.push(tokens::make_punct(':', tokens::Spacing::Alone, typed->colon_token));
   }
-  b.push(tokens::make_punct('&', tokens::Spacing::Alone));
+  if (!reference) b.push(tokens::make_punct('&', tokens::Spacing::Alone));
   b.append(ty.tokens());
   return b.build();
 }

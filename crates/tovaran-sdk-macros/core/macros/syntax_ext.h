@@ -47,7 +47,8 @@ std::vector<const syntax::TraitItemFn*> trait_methods(const syntax::ItemTrait& d
 // The identifier of a simple named argument; otherwise the error "argument
 // in this form is not supported, use simple named arguments only".
 [[nodiscard]] Result<tokens::Ident, tokens::Errors> fn_arg_ident(const syntax::FnArg& arg);
-// The argument with its type behind `&` unless it already is a reference.
+// The argument with its type behind `&` unless it already is a reference,
+// and with a name pattern reduced to the name (`mut x: u32` gives `x: &u32`).
 tokens::TokenStream fn_arg_make_ref(const syntax::FnArg& arg);
 // (T, E) of a `Result<T, E>` type (last segment `Result`, two type arguments).
 std::optional<std::pair<const syntax::Type*, const syntax::Type*>> unpack_result(

@@ -177,9 +177,15 @@ TEST(FnArgMakeRef, AddsOneSharedReference) {
   } cases[] = {
       {"x: Address", "x: &Address"},
       {"x: Vec<u32>", "x: &Vec<u32>"},
-      {"mut x: u32", "mut x: &u32"},
       {"#[a] x: (u32, u32)", "#[a] x: &(u32, u32)"},
       {"_: u32", "_: &u32"},
+      // Binding modes and subpatterns are the contract's own: the name stays.
+      {"mut x: u32", "x: &u32"},
+      {"ref x: u32", "x: &u32"},
+      {"ref mut x: u32", "x: &u32"},
+      {"#[a] mut r#x: u32", "#[a] r#x: &u32"},
+      {"x @ (a, b): (u32, u32)", "x: &(u32, u32)"},
+      {"mut x: &mut Vec<u32>", "x: &mut Vec<u32>"},
       // References of either kind and receivers stay as they are.
       {"x: &Address", "x: &Address"},
       {"x: &'a Address", "x: &'a Address"},
