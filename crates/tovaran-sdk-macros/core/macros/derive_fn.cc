@@ -39,6 +39,7 @@ const quote::Template kWrapper(R"(
 )");
 
 const quote::Template kCallPath("<super::$self_ty>::$method");
+const quote::Template kRootedCallPath("<$self_ty>::$method");
 const quote::Template kEnvByRef("&env,");
 const quote::Template kEnvByValue("env.clone(),");
 
@@ -61,9 +62,24 @@ std::string impl_client_name(const syntax::Type& self_ty) {
   return p->path.segments.back().ident.printed() + "Client";
 }
 
+// The wrapper module sits one level below the impl block. A path from the
+// crate root or from an extern crate (`crate::`, `::`) reaches the type from
+// there as it is; `self::x` becomes `super::x`; any other path, `super::`
+// included, gets `super::` in front.
 tokens::Expansion impl_call_path(const syntax::Type& self_ty, const tokens::Ident& method) {
-  return kCallPath.expand(
-      quote::Bindings().set("self_ty", self_ty.tokens()).set("method", tokens::TokenTree(method)));
+  tokens::TokenStream ty = self_ty.tokens();
+  const quote::Template* call = &kCallPath;
+  if (const syntax::TypePath* p = self_ty.path(); p && !p->qself && !p->path.segments.empty()) {
+    const tokens::Ident& first = p->path.segments.front().ident;
+    if (p->path.leading_colon || (!first.raw && first.text == "crate")) {
+      call = &kRootedCallPath;
+    } else if (!first.raw && first.text == "self" && ty.size() > 3 && ty[1].is_punct(':') &&
+               ty[2].is_punct(':')) {
+      ty = ty.slice(3, ty.size());
+    }
+  }
+  return call->expand(
+      quote::Bindings().set("self_ty", std::move(ty)).set("method", tokens::TokenTree(method)));
 }
 
 Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_path,

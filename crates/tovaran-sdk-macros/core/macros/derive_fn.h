@@ -23,7 +23,9 @@ namespace tovaran::macros {
 // any other self type.
 [[nodiscard]] std::string impl_client_name(const syntax::Type& self_ty);
 
-// `<super::$self_ty>::$method`: how a wrapper module reaches its method.
+// `<super::$self_ty>::$method`: how a wrapper module reaches its method;
+// `<$self_ty>::$method` for a self type beginning with `crate::` or `::`,
+// and `self::` becomes `super::`.
 [[nodiscard]] tokens::Expansion impl_call_path(const syntax::Type& self_ty,
                                                const tokens::Ident& method);
 

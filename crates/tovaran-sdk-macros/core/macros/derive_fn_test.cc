@@ -90,6 +90,33 @@ TEST(ImplValues, CallPathKeepsTheInputTokens) {
   EXPECT_EQ(call.value().trees().back().span(), span_of(item, "add"));
 }
 
+TEST(ImplValues, CallPathReachesTheSelfTypeFromTheWrapperModule) {
+  struct Case {
+    const char* item;
+    const char* call;
+  } cases[] = {
+      {"impl Contract {}", "<super::Contract>::f"},
+      {"impl app::Contract {}", "<super::app::Contract>::f"},
+      {"impl super::Contract {}", "<super::super::Contract>::f"},
+      {"impl super::super::app::Contract {}", "<super::super::super::app::Contract>::f"},
+      {"impl self::Contract {}", "<super::Contract>::f"},
+      {"impl self::app::Contract<u8> {}", "<super::app::Contract<u8> >::f"},
+      {"impl crate::app::Contract {}", "<crate::app::Contract>::f"},
+      {"impl ::other::Contract {}", "< ::other::Contract>::f"},
+      // Only the keywords count: a raw `r#self` is an ordinary name.
+      {"impl r#selfish::Contract {}", "<super::r#selfish::Contract>::f"},
+      {"impl T for <A as B>::Contract {}", "<super:: <A as B>::Contract>::f"},
+  };
+  const tokens::Ident method = *tokens::make_ident("f").ident();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    syntax::ItemImpl block = parse_impl(input(c.item));
+    auto call = impl_call_path(*block.self_ty, method);
+    ASSERT_TRUE(call.ok());
+    EXPECT_EQ(tokens::print(call.value()), reprinted(c.call));
+  }
+}
+
 // ---- one method ----
 
 struct Method {
