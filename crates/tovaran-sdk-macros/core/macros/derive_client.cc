@@ -7,6 +7,7 @@
 
 #include "macros/symbol.h"
 #include "quote/template.h"
+#include "syntax/ident.h"
 #include "tokens/literal.h"
 
 namespace tovaran::macros {
@@ -114,7 +115,7 @@ tokens::Expansion derive_client_type(const tokens::TokenStream& crate_path,
                                      std::string_view type_text, std::string_view client_name) {
   std::string doc = std::string(client_name) + " is a client for calling the contract defined in " +
                     tokens::quote_string(type_text) + ".";
-  tokens::TokenTree name = TOVARAN_TRY(quote::format_ident(client_name));
+  tokens::TokenTree name = TOVARAN_TRY(syntax::ident_from_name(client_name));
   return kClientType.expand(quote::Bindings()
                                 .set("crate_path", crate_path)
                                 .set("doc", tokens::make_string_literal(doc))
@@ -133,7 +134,7 @@ tokens::Expansion derive_client_impl(const tokens::TokenStream& crate_path,
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
-  tokens::TokenTree name = TOVARAN_TRY(quote::format_ident(client_name));
+  tokens::TokenTree name = TOVARAN_TRY(syntax::ident_from_name(client_name));
   return kClientImpl.expand(
       quote::Bindings().set("name", std::move(name)).list("methods", std::move(methods)));
 }

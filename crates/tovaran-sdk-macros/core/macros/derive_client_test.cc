@@ -149,7 +149,7 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
         "sdk::vec![&self.env, x.into_val(&self.env), env.into_val(&self.env)],"},
        {}},
       {"fn f(a: &Bytes, b: &mut Vec<u32>, mut c: u32);",
-       {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, mut c: &u32)",
+       {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, c: &u32)",
         "a.into_val(&self.env), b.into_val(&self.env), c.into_val(&self.env)"},
        {}},
       {"fn f() -> u32;", {"-> u32 {", "::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal"}, {}},

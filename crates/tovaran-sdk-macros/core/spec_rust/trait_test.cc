@@ -46,9 +46,9 @@ TEST(GenerateTrait, SignaturesFollowTheEntries) {
        {function_entry("__check_auth", {input("payload", ScSpecTypeDef::bytes_n(32))}, {})},
        "pub trait Contract { fn __check_auth(env: tovaran_sdk::Env, payload: "
        "tovaran_sdk::BytesN<32>); }"},
-      {"a keyword is written plain, a raw name raw",
-       {function_entry("type", {input("r#in", ScSpecType::U32)}, {})},
-       "pub trait Contract { fn type(env: tovaran_sdk::Env, r#in: u32); }"},
+      {"a raw name stays raw",
+       {function_entry("r#type", {input("r#in", ScSpecType::U32)}, {})},
+       "pub trait Contract { fn r#type(env: tovaran_sdk::Env, r#in: u32); }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -79,6 +79,13 @@ TEST(GenerateTrait, NamesThatAreNoIdentifiersFail) {
        "`a-b` is not a valid identifier"},
       {"output type", {function_entry("f", {}, {udt("")})}, "Contract", "`` is not a valid identifier"},
       {"trait name", {}, "Con tract", "`Con tract` is not a valid identifier"},
+      // The compiler would refuse the signature; the expansion fails first.
+      {"keyword function name", {function_entry("type", {}, {})}, "Contract",
+       "`type` is not a valid identifier"},
+      {"keyword input name", {function_entry("f", {input("self", ScSpecType::U32)}, {})},
+       "Contract", "`self` is not a valid identifier"},
+      {"underscore input name", {function_entry("f", {input("_", ScSpecType::U32)}, {})},
+       "Contract", "`_` is not a valid identifier"},
   };
   for (const FailCase& c : cases) {
     SCOPED_TRACE(c.label);

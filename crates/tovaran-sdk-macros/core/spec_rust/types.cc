@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quote/template.h"
+#include "syntax/ident.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
 
@@ -270,7 +271,7 @@ Result<std::string, Failure> strict_text(Result<std::string, xdr::Error> text) {
 }
 
 Result<TokenTree, Failure> ident_from_text(const std::string& text) {
-  return quote::format_ident(text);
+  return syntax::ident_from_name(text);
 }
 
 Status<Failure> write_type(const ScSpecTypeDef& type, TokenStreamBuilder& out) {

@@ -46,7 +46,7 @@ inline constexpr size_t kMaxTypeNesting = 500;
 [[nodiscard]] Result<std::string, tokens::Failure> strict_text(Result<std::string, xdr::Error> text);
 
 // The text made an identifier at the call site: `r#x` gives the raw
-// identifier `x`; text that is no identifier fails.
+// identifier `x`; text that is no identifier, a keyword included, fails.
 [[nodiscard]] Result<tokens::TokenTree, tokens::Failure> ident_from_text(const std::string& text);
 
 template <uint32_t N>
