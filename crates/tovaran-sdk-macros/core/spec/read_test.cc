@@ -75,7 +75,8 @@ TEST(SpecReadTest, FromWasmFindsAndDecodesTheFirstSpecSection) {
     Entries entries;
   } cases[] = {
       {"entries in section order",
-       header() + section(1, "") + custom("name", "x") + spec_section(two) + section(10, ""),
+       header() + section(1, Bytes(1, '\0')) + custom("name", "x") + spec_section(two) +
+           section(10, Bytes(1, '\0')),
        {fn_entry("hello"), struct_entry()}},
       {"empty section", header() + spec_section(""), {}},
       {"first of two sections",
@@ -86,6 +87,9 @@ TEST(SpecReadTest, FromWasmFindsAndDecodesTheFirstSpecSection) {
        {struct_entry()}},
       {"defect after the section",
        header() + spec_section(fn_bytes("a")) + section(13, "x"),
+       {fn_entry("a")}},
+      {"code section short of its bodies after the section",
+       header() + spec_section(fn_bytes("a")) + section(10, "\x05"),
        {fn_entry("a")}},
       {"truncation after the section", header() + spec_section("") + Bytes("\x01\x7f", 2), {}},
       {"section after lookalikes",
@@ -112,8 +116,12 @@ TEST(SpecReadTest, FromWasmFailsWithOneErrorOfItsKind) {
        K::Read},
       {"truncated section before", header() + Bytes("\x01\x09", 2) + spec_section(""), K::Read},
       {"name not UTF-8 before", header() + custom("\xFF", "") + spec_section(""), K::Read},
+      {"code section short of its bodies before",
+       header() + section(3, "\x05" + Bytes(5, '\0')) + section(10, "\x05") + spec_section(""),
+       K::Read},
+      {"empty type section before", header() + section(1, "") + spec_section(""), K::Read},
       {"header only", header(), K::NotFound},
-      {"other sections only", header() + section(1, "") + custom("contractmetav0", ""),
+      {"other sections only", header() + section(1, Bytes(1, '\0')) + custom("contractmetav0", ""),
        K::NotFound},
       {"name in other case", header() + custom("ContractSpecV0", fn_bytes("a")), K::NotFound},
       {"name with trailing space", header() + custom("contractspecv0 ", fn_bytes("a")),

@@ -71,6 +71,8 @@ std::optional<Result<Payload, ReadError>> Parser::next() {
   if (state_ == State::Done) return std::nullopt;
   if (state_ == State::Sections && pos_ == input_.size()) {
     state_ = State::Done;
+    // Declared functions need their bodies, even when no code section came.
+    if (functions_ != 0 && !code_seen_) return fail(ReadErrorKind::FunctionCodeMismatch, pos_);
     return std::nullopt;
   }
   Result<Payload, ReadError> item = state_ == State::Header ? header() : section();
@@ -132,10 +134,45 @@ Result<Payload, ReadError> Parser::section() {
     payload.data = input_.subspan(pos, end - pos);
   } else {
     payload.kind = PayloadKind::Section;
+    TOVARAN_TRY(contents(payload.id, pos, end));
     last_rank_ = kSections[id].rank;
   }
   pos_ = end;
   return payload;
+}
+
+// start      := funcidx:u32                       (and nothing else)
+// data count := count:u32                         (and nothing else)
+// code       := count:u32 (size:u32 byte^size)^count, count = the functions
+// others     := count:u32 ...
+Status<ReadError> Parser::contents(SectionId id, size_t pos, size_t end) {
+  constexpr auto kShort = ReadErrorKind::SectionEndsEarly;
+  const size_t count_at = pos;
+  const uint32_t count = TOVARAN_TRY(read_u32(input_, pos, end, kShort));
+  switch (id) {
+    case SectionId::Start:
+    case SectionId::DataCount:
+      break;
+    case SectionId::Function:
+      functions_ = count;
+      return Unit{};
+    case SectionId::Code:
+      code_seen_ = true;
+      if (count != functions_) return fail(ReadErrorKind::FunctionCodeMismatch, count_at);
+      // Every body takes at least its size byte, so this ends with the
+      // section however large the count.
+      for (uint32_t i = 0; i < count; ++i) {
+        const size_t size_at = pos;
+        const uint32_t size = TOVARAN_TRY(read_u32(input_, pos, end, kShort));
+        if (size > end - pos) return fail(ReadErrorKind::BodyBeyondSection, size_at);
+        pos += size;
+      }
+      break;
+    default:
+      return Unit{};
+  }
+  if (pos != end) return fail(ReadErrorKind::SectionTrailingBytes, pos);
+  return Unit{};
 }
 
 }  // namespace tovaran::wasm

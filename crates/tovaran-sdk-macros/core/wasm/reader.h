@@ -53,8 +53,13 @@ struct Payload {
 
 // Walks a module from offset 0. It borrows the input for its whole life and
 // allocates nothing. Section sizes are checked against the input, and
-// custom sections are read down to their data; other sections are skipped
-// by their size without looking inside.
+// custom sections are read down to their data. Of the other sections it
+// reads what frames their contents, as a module reader does before it hands
+// a section on: the leading vector count (a LEB128 u32 inside the section),
+// the one value of the start and data count sections (which must fill the
+// section), and the code section's bodies, each a size and that many bytes,
+// as many as the function section declared and with nothing after the last.
+// The entries of the other vectors are not read.
 //
 //   wasm::Parser parser(bytes);
 //   while (auto item = parser.next()) { if (!item->ok()) ...; }
@@ -71,11 +76,15 @@ class Parser {
 
   [[nodiscard]] Result<Payload, ReadError> header();
   [[nodiscard]] Result<Payload, ReadError> section();
+  // Checks the framing of a known section's contents in [pos, end).
+  [[nodiscard]] Status<ReadError> contents(SectionId id, size_t pos, size_t end);
 
   std::span<const uint8_t> input_;
   size_t pos_ = 0;
   State state_ = State::Header;
   uint8_t last_rank_ = 0;
+  uint32_t functions_ = 0;  // declared by the function section
+  bool code_seen_ = false;
 };
 
 }  // namespace tovaran::wasm

@@ -78,7 +78,9 @@ constexpr auto kCustom = PayloadKind::CustomSection;
 const Seen kHead = {kHeader, SectionId::Custom, "", ""};
 
 TEST(WasmReaderTest, GoodModulesYieldEveryPayloadInFileOrder) {
-  const Bytes big(200, 'z');  // a size that needs two LEB128 bytes
+  // One body of 197 bytes: a code section of 200, whose size and whose
+  // body's size both need two LEB128 bytes.
+  const Bytes big = "\x01"s + leb(197) + Bytes(197, 'z');
   struct Case {
     const char* what;
     Bytes module;
@@ -86,33 +88,66 @@ TEST(WasmReaderTest, GoodModulesYieldEveryPayloadInFileOrder) {
   } cases[] = {
       {"header only", header(), {kHead}},
       {"sections and customs",
-       header() + section(1, "\x00"s) + custom("name", "\x01\x02") + section(3, "f") +
+       header() + section(1, "\x00"s) + custom("name", "\x01\x02") + section(3, "\x01\x00"s) +
            custom("", "") + section(10, big),
        {kHead,
         {kSection, SectionId::Type, "", "\x00"s},
         {kCustom, SectionId::Custom, "name", "\x01\x02"},
-        {kSection, SectionId::Function, "", "f"},
+        {kSection, SectionId::Function, "", "\x01\x00"s},
         {kCustom, SectionId::Custom, "", ""},
         {kSection, SectionId::Code, "", big}}},
       {"custom before, between and after",
-       header() + custom("a", "1") + section(1, "") + custom("b", "2") + section(11, "") +
-           custom("c", "3"),
+       header() + custom("a", "1") + section(1, "\x00"s) + custom("b", "2") +
+           section(11, "\x00"s) + custom("c", "3"),
        {kHead,
         {kCustom, SectionId::Custom, "a", "1"},
-        {kSection, SectionId::Type, "", ""},
+        {kSection, SectionId::Type, "", "\x00"s},
         {kCustom, SectionId::Custom, "b", "2"},
-        {kSection, SectionId::Data, "", ""},
+        {kSection, SectionId::Data, "", "\x00"s},
         {kCustom, SectionId::Custom, "c", "3"}}},
       {"data count sits before code",
-       header() + section(9, "") + section(12, "") + section(10, "") + section(11, ""),
+       header() + section(9, "\x00"s) + section(12, "\x00"s) + section(10, "\x00"s) +
+           section(11, "\x00"s),
        {kHead,
-        {kSection, SectionId::Element, "", ""},
-        {kSection, SectionId::DataCount, "", ""},
-        {kSection, SectionId::Code, "", ""},
-        {kSection, SectionId::Data, "", ""}}},
-      {"padded LEB128 sizes are allowed",
-       header() + raw({1, 0x80, 0x80, 0x80, 0x80, 0x00}) + raw({0, 0x85, 0x00, 0x83, 0x00}) + "abc",
-       {kHead, {kSection, SectionId::Type, "", ""}, {kCustom, SectionId::Custom, "abc", ""}}},
+        {kSection, SectionId::Element, "", "\x00"s},
+        {kSection, SectionId::DataCount, "", "\x00"s},
+        {kSection, SectionId::Code, "", "\x00"s},
+        {kSection, SectionId::Data, "", "\x00"s}}},
+      {"padded LEB128 sizes and counts are allowed",
+       header() + raw({1, 0x81, 0x80, 0x80, 0x80, 0x00, 0x00}) + raw({0, 0x85, 0x00, 0x83, 0x00}) +
+           "abc" + section(2, raw({0x80, 0x80, 0x00})),
+       {kHead,
+        {kSection, SectionId::Type, "", "\x00"s},
+        {kCustom, SectionId::Custom, "abc", ""},
+        {kSection, SectionId::Import, "", raw({0x80, 0x80, 0x00})}}},
+      {"every known section with its count or value",
+       header() + section(1, "\x00"s) + section(2, "\x00"s) + section(3, "\x00"s) +
+           section(4, "\x00"s) + section(5, "\x00"s) + section(6, "\x00"s) + section(7, "\x00"s) +
+           section(8, "\x07"s) + section(9, "\x00"s) + section(12, "\x02"s) + section(10, "\x00"s) +
+           section(11, "\x00"s),
+       {kHead,
+        {kSection, SectionId::Type, "", "\x00"s},
+        {kSection, SectionId::Import, "", "\x00"s},
+        {kSection, SectionId::Function, "", "\x00"s},
+        {kSection, SectionId::Table, "", "\x00"s},
+        {kSection, SectionId::Memory, "", "\x00"s},
+        {kSection, SectionId::Global, "", "\x00"s},
+        {kSection, SectionId::Export, "", "\x00"s},
+        {kSection, SectionId::Start, "", "\x07"s},
+        {kSection, SectionId::Element, "", "\x00"s},
+        {kSection, SectionId::DataCount, "", "\x02"s},
+        {kSection, SectionId::Code, "", "\x00"s},
+        {kSection, SectionId::Data, "", "\x00"s}}},
+      // Only counts are read: the entries after them are left alone.
+      {"vector entries are not read",
+       header() + section(1, "\x05junk"s) + section(7, "\x01"s),
+       {kHead, {kSection, SectionId::Type, "", "\x05junk"s}, {kSection, SectionId::Export, "", "\x01"s}}},
+      {"as many bodies as functions, of any size",
+       header() + section(3, "\x03\x00\x00\x00"s) +
+           section(10, "\x03\x02\x00\x0b\x00\x04\x01\x01\x7f\x0b"s),
+       {kHead,
+        {kSection, SectionId::Function, "", "\x03\x00\x00\x00"s},
+        {kSection, SectionId::Code, "", "\x03\x02\x00\x0b\x00\x04\x01\x01\x7f\x0b"s}}},
       {"name with multi-byte UTF-8",
        header() + custom("sp\u00E9c", "\xFF"),
        {kHead, {kCustom, SectionId::Custom, "sp\u00E9c", "\xFF"}}},
@@ -127,6 +162,7 @@ TEST(WasmReaderTest, GoodModulesYieldEveryPayloadInFileOrder) {
 TEST(WasmReaderTest, MalformedModulesStopAtTheFirstError) {
   using K = ReadErrorKind;
   const Bytes h = header();
+  const Bytes zero = "\x00"s;  // a count of nothing
   struct Case {
     const char* what;
     Bytes module;
@@ -165,13 +201,44 @@ TEST(WasmReaderTest, MalformedModulesStopAtTheFirstError) {
       {"name not UTF-8", h + custom("\xC3(", ""), K::NameNotUtf8, 11, 1},
       {"name holds a surrogate", h + custom("\xED\xA0\x80", "x"), K::NameNotUtf8, 11, 1},
       {"name overlong", h + custom("\xC0\xAF", ""), K::NameNotUtf8, 11, 1},
-      {"repeated section", h + section(1, "") + section(1, ""), K::SectionOutOfOrder, 10, 2},
-      {"out of order", h + section(3, "") + custom("x", "") + section(1, ""), K::SectionOutOfOrder,
-       14, 3},
-      {"code before data count", h + section(10, "") + section(12, ""), K::SectionOutOfOrder, 10,
-       2},
-      {"defect after good sections", h + custom("a", "") + section(1, "") + "\x0e",
-       K::UnknownSection, 14, 3},
+      {"repeated section", h + section(1, zero) + section(1, zero), K::SectionOutOfOrder, 11, 2},
+      {"out of order", h + section(3, zero) + custom("x", "") + section(1, zero),
+       K::SectionOutOfOrder, 15, 3},
+      {"code before data count", h + section(10, zero) + section(12, zero), K::SectionOutOfOrder,
+       11, 2},
+      {"defect after good sections", h + custom("a", "") + section(1, zero) + "\x0e",
+       K::UnknownSection, 15, 3},
+      // Inside the known sections.
+      {"empty type section", h + section(1, ""), K::SectionEndsEarly, 10, 1},
+      {"type count of six bytes", h + section(1, raw({0x80, 0x80, 0x80, 0x80, 0x80, 0x00})),
+       K::IntegerTooLong, 10, 1},
+      {"type count beyond 32 bits", h + section(1, raw({0x80, 0x80, 0x80, 0x80, 0x10})),
+       K::IntegerTooLarge, 14, 1},
+      {"count cut by its section", h + section(2, raw({0x80})) + "\x00"s, K::SectionEndsEarly, 11,
+       1},
+      {"empty data section", h + section(11, ""), K::SectionEndsEarly, 10, 1},
+      {"empty start section", h + section(8, ""), K::SectionEndsEarly, 10, 1},
+      {"start section of two values", h + section(8, "\x00\x00"s), K::SectionTrailingBytes, 11, 1},
+      {"data count and a stray byte", h + section(12, "\x01\x00"s), K::SectionTrailingBytes, 11,
+       1},
+      {"5 bodies declared, none present",
+       h + section(3, "\x05" + Bytes(5, '\0')) + section(10, "\x05"), K::SectionEndsEarly, 19, 2},
+      {"body size past its section", h + section(3, "\x01\x00"s) + section(10, "\x01\x05\x00\x0b"),
+       K::BodyBeyondSection, 15, 2},
+      {"body size of six bytes",
+       h + section(3, "\x01\x00"s) + section(10, "\x01"s + raw({0x81, 0x80, 0x80, 0x80, 0x80, 0x00})),
+       K::IntegerTooLong, 15, 2},
+      {"bytes after the last body", h + section(3, "\x01\x00"s) + section(10, "\x01\x01\x0b\x00"s),
+       K::SectionTrailingBytes, 17, 2},
+      {"more bodies than functions",
+       h + section(3, "\x01\x00"s) + section(10, "\x02\x01\x0b\x01\x0b"), K::FunctionCodeMismatch,
+       14, 2},
+      {"fewer bodies than functions",
+       h + section(3, "\x02\x00\x00"s) + section(10, "\x01\x01\x0b"), K::FunctionCodeMismatch,
+       15, 2},
+      {"bodies without functions", h + section(10, "\x01\x01\x0b"), K::FunctionCodeMismatch, 10, 1},
+      {"functions without a code section", h + section(3, "\x01\x00"s) + custom("x", ""),
+       K::FunctionCodeMismatch, 16, 3},
   };
   for (const auto& c : cases) {
     const Walk w = walk(c.module);
