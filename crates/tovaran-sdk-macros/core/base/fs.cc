@@ -4,14 +4,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/debug_str.h"
 #include "base/unicode.h"
 
 namespace tovaran::fs {
@@ -38,66 +37,6 @@ class Fd {
  private:
   int fd_;
 };
-
-bool is_printable(char32_t cp) {
-  if (cp == U' ') return true;
-  switch (u_charType(static_cast<UChar32>(cp))) {
-    case U_SPACE_SEPARATOR:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_SURROGATE:
-    case U_PRIVATE_USE_CHAR:
-    case U_UNASSIGNED:
-      return false;
-    default:
-      return true;
-  }
-}
-
-// Appends one character as the served language's character debug escape
-// writes it.
-void append_debug_char(std::string& out, char32_t cp) {
-  switch (cp) {
-    case U'\0': out += "\\0"; return;
-    case U'\t': out += "\\t"; return;
-    case U'\r': out += "\\r"; return;
-    case U'\n': out += "\\n"; return;
-    case U'\\': out += "\\\\"; return;
-    case U'"': out += "\\\""; return;
-    case U'\'': out += "\\'"; return;
-    default: break;
-  }
-  if (u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_GRAPHEME_EXTEND) || !is_printable(cp)) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(cp));
-    out += buf;
-    return;
-  }
-  unicode::append_utf8(out, cp);
-}
-
-// The debug form of a platform string: quoted, valid characters escaped as
-// characters are, each byte of an invalid sequence as \xNN.
-std::string debug_os_string(std::string_view bytes) {
-  std::string out = "\"";
-  while (!bytes.empty()) {
-    const unicode::Utf8Step step = unicode::decode_utf8(bytes);
-    if (step.valid) {
-      append_debug_char(out, step.code_point);
-    } else {
-      for (size_t i = 0; i < step.length; ++i) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned char>(bytes[i]));
-        out += buf;
-      }
-    }
-    bytes.remove_prefix(step.length);
-  }
-  out += '"';
-  return out;
-}
 
 }  // namespace
 
@@ -145,7 +84,7 @@ Result<std::vector<uint8_t>, std::string> read_file(std::string_view path) {
 
 std::string EnvError::debug_text() const {
   if (kind == Kind::NotPresent) return "NotPresent";
-  return "NotUnicode(" + debug_os_string(raw) + ")";
+  return "NotUnicode(" + debug::os_str(raw) + ")";
 }
 
 Result<std::string, EnvError> get_env(std::string_view name) {

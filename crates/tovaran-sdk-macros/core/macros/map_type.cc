@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/debug_str.h"
 #include "tokens/literal.h"
 
 namespace tovaran::macros {
@@ -168,7 +169,7 @@ Mapped map_plain(const Type& ty, const std::string& name) {
   }
   auto udt_name = xdr::StringM<60>::try_from(name);
   if (!udt_name.ok()) {
-    return Err{at_type(ty, "Udt name " + tokens::quote_string(name) +
+    return Err{at_type(ty, "Udt name " + debug::str(name) +
                                " cannot be used in XDR spec: " + udt_name.error().display())};
   }
   return ScSpecTypeDef::udt(std::move(udt_name).value());

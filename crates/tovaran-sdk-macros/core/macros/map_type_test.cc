@@ -251,6 +251,10 @@ TEST(MapType, Bounds) {
   EXPECT_EQ(long_name.value, "Udt name \"" + name61 +
                                  "\" cannot be used in XDR spec: xdr value max length exceeded");
   EXPECT_EQ(long_name.start, "x@0");
+  // The name is quoted in its debug form: a combining mark is escaped.
+  Outcome marked = map_source(name60 + "x\u0301", false);
+  EXPECT_EQ(marked.value, "Udt name \"" + name60 +
+                              "x\\u{301}\" cannot be used in XDR spec: xdr value max length exceeded");
   // Multi-byte names count bytes: 30 two-byte letters are 60 bytes.
   std::string wide;
   for (int i = 0; i < 30; ++i) wide += "\xc3\xa9";  // é

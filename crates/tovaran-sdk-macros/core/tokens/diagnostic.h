@@ -53,8 +53,9 @@ struct Failure {
 // What every macro entry returns.
 using Expansion = Result<TokenStream, Failure>;
 
-// A Rust string literal (with quotes) holding `text`, escaped as the
-// language's debug form does.
+// A Rust string literal (with quotes) holding `text`, with the escapes a
+// string literal needs and the ASCII controls as `\u{..}`: the token text of
+// generated literals. Messages that quote a string use debug::str.
 std::string quote_string(std::string_view text);
 
 }  // namespace tovaran::tokens

@@ -1,12 +1,12 @@
 // The lexer: source text to token trees, iteratively, with a nesting budget.
 #include "tokens/lexer.h"
 
-#include <unicode/uchar.h>
 
 #include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "base/debug_str.h"
 #include "base/unicode.h"
 #include "tokens/literal.h"
 
@@ -74,36 +74,7 @@ size_t white_space_length(std::string_view s, size_t i) {
 
 // A character of a doc comment as the compiler escapes it for the doc
 // attribute's literal: the debug form of each character on its own.
-void append_doc_char(std::string& out, char32_t c, std::string_view utf8) {
-  switch (c) {
-    case '\0': out += "\\0"; return;
-    case '\t': out += "\\t"; return;
-    case '\r': out += "\\r"; return;
-    case '\n': out += "\\n"; return;
-    case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
-    case '\'': out += "\\'"; return;
-    default: break;
-  }
-  bool printable;
-  if (c < 0x80) {
-    printable = c >= 0x20 && c < 0x7F;
-  } else {
-    int category = u_charType(static_cast<UChar32>(c));
-    printable = !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_GRAPHEME_EXTEND) &&
-                category != U_CONTROL_CHAR && category != U_FORMAT_CHAR &&
-                category != U_SURROGATE && category != U_PRIVATE_USE_CHAR &&
-                category != U_UNASSIGNED && category != U_LINE_SEPARATOR &&
-                category != U_PARAGRAPH_SEPARATOR && category != U_SPACE_SEPARATOR;
-  }
-  if (printable) {
-    out.append(utf8);
-  } else {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(c));
-    out += buf;
-  }
-}
+void append_doc_char(std::string& out, char32_t c) { debug::append_char(out, c, debug::Escapes{}); }
 
 class Lexer {
  public:
@@ -237,7 +208,7 @@ class Lexer {
         continue;
       }
       auto step = unicode::decode_utf8(text.substr(i));
-      append_doc_char(lit, step.code_point, text.substr(i, step.length));
+      append_doc_char(lit, step.code_point);
       i += step.length;
     }
     lit.push_back('"');

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/debug_str.h"
+
 namespace tovaran::xdr {
 
 // ===========================================================================
@@ -35,18 +37,6 @@ constexpr ErrorKindRow kErrorKinds[] = {
 #undef TOVARAN_XDR_ROW
 };
 
-// A text between double quotes with `"` and `\` escaped, as debug forms
-// show texts.
-std::string quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
-
 }  // namespace
 
 std::string_view name(ErrorKind kind) { return kErrorKinds[static_cast<size_t>(kind)].name; }
@@ -61,7 +51,7 @@ std::string IoError::debug() const {
   std::string out = "IoError { kind: ";
   out += io_kind_name(kind);
   out += ", message: ";
-  out += quoted(message);
+  out += debug::str(message);
   out += " }";
   return out;
 }
