@@ -5,11 +5,10 @@
 //! XDR bytes of their entries, and a contract takes and returns the types
 //! through its client, its error enum coming back from the `try_` methods.
 
-// The generated conversions of an error enum without variants hold a match
-// of one diverging arm. The contract's wrappers carry lints of their own
-// shape: the lone `;` of a wrapper without a trait to import, and exported
-// functions that only a WebAssembly host calls.
-#![allow(unreachable_code, redundant_semicolons, dead_code, improper_ctypes_definitions)]
+// The contract's wrappers carry lints of their own shape: the lone `;` of a
+// wrapper without a trait to import, and exported functions that only a
+// WebAssembly host calls.
+#![allow(redundant_semicolons, dead_code, improper_ctypes_definitions)]
 
 use tovaran_sdk::xdr::{ScErrorCode, ScErrorType};
 use tovaran_sdk::{
