@@ -8,7 +8,14 @@
 #include "base/unicode.h"
 
 namespace tovaran::debug {
+namespace {
 
+// Whether the served language prints a character as it is in a debug form:
+// everything but the separators (spaces other than U+0020, line and
+// paragraph separators), controls, format characters, surrogates, private
+// use and unassigned code points. Its own table is built from the same
+// general categories, so the two differ only where their Unicode versions
+// do (characters assigned after ICU's version show here as escapes).
 bool is_printable(char32_t cp) {
   if (cp == U' ') return true;
   switch (u_charType(static_cast<UChar32>(cp))) {
@@ -26,18 +33,18 @@ bool is_printable(char32_t cp) {
   }
 }
 
-void append_char(std::string& out, char32_t cp, Escapes escapes) {
+}  // namespace
+
+void append_char(std::string& out, char32_t cp, Quotes quotes) {
   switch (cp) {
     case U'\0': out += "\\0"; return;
     case U'\t': out += "\\t"; return;
     case U'\r': out += "\\r"; return;
     case U'\n': out += "\\n"; return;
     case U'\\': out += "\\\\"; return;
-    case U'"':
-      out += escapes.double_quote ? "\\\"" : "\"";
-      return;
+    case U'"': out += "\\\""; return;
     case U'\'':
-      out += escapes.single_quote ? "\\'" : "'";
+      out += quotes == Quotes::Both ? "\\'" : "'";
       return;
     default: break;
   }
@@ -51,11 +58,10 @@ void append_char(std::string& out, char32_t cp, Escapes escapes) {
 }
 
 std::string str(std::string_view text) {
-  constexpr Escapes kString{.single_quote = false, .double_quote = true};
   std::string out = "\"";
   while (!text.empty()) {
     const unicode::Utf8Step step = unicode::decode_utf8(text);
-    append_char(out, step.code_point, kString);
+    append_char(out, step.code_point, Quotes::Double);
     text.remove_prefix(step.length);
   }
   out += '"';
@@ -67,7 +73,7 @@ std::string os_str(std::string_view bytes) {
   while (!bytes.empty()) {
     const unicode::Utf8Step step = unicode::decode_utf8(bytes);
     if (step.valid) {
-      append_char(out, step.code_point, Escapes{});
+      append_char(out, step.code_point, Quotes::Both);
     } else {
       for (size_t i = 0; i < step.length; ++i) {
         char buf[8];

@@ -1,7 +1,6 @@
 // The lexer: source text to token trees, iteratively, with a nesting budget.
 #include "tokens/lexer.h"
 
-
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -74,7 +73,9 @@ size_t white_space_length(std::string_view s, size_t i) {
 
 // A character of a doc comment as the compiler escapes it for the doc
 // attribute's literal: the debug form of each character on its own.
-void append_doc_char(std::string& out, char32_t c) { debug::append_char(out, c, debug::Escapes{}); }
+void append_doc_char(std::string& out, char32_t c) {
+  debug::append_char(out, c, debug::Quotes::Both);
+}
 
 class Lexer {
  public:
