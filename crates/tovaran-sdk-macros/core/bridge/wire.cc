@@ -92,7 +92,7 @@ Result<TokenStream, std::string> decode_stream(Reader& r, uint32_t& next_index) 
         uint8_t d;
         uint32_t n;
         if (!r.u8(d) || d > 3 || !r.u32(n)) return Err{truncated};
-        if (stack.size() >= kMaxInputNesting) return Err{std::string("input nested too deeply")};
+        if (stack.size() > kMaxInputNesting) return Err{std::string("input nested too deeply")};
         stack.push_back({n, {}, static_cast<Delimiter>(d), index});
         break;
       }
