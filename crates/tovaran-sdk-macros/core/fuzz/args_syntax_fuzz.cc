@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "args/records.h"
+#include "base/stack.h"
 #include "syntax/expr.h"
 #include "syntax/item.h"
 #include "syntax/lit.h"
@@ -30,11 +31,9 @@ void check_round_trip(const Node& node, Parse parse) {
   if (syntax::debug(*again) != syntax::debug(node)) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+void check(const uint8_t* data, size_t size) {
   auto lexed = tokens::lex(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!lexed.ok()) return 0;
+  if (!lexed.ok()) return;
   const tokens::TokenStream& s = lexed.value();
 
   if (auto t = syntax::parse_type(s); t.ok()) {
@@ -64,5 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)args::ContractFileArgs::decode(s);
   (void)args::ContractClientArgs::decode(s);
   (void)args::ContractImportArgs::decode(s);
+}
+
+}  // namespace
+
+// On the core's stack, as the bridge parses: the parser's budget allows
+// nesting far deeper than the fuzzer's own thread holds.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!stack::run_on_stack([&] { check(data, size); }).ok()) std::abort();
   return 0;
 }

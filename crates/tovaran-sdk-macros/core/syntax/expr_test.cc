@@ -243,36 +243,21 @@ TEST(ExprErrors, ReportTheOffendingToken) {
   }
 }
 
-// The budget's worth of nesting parses on the core's stack, which is what
-// the stack was sized for, and one level more is the parser's error. Each
-// shape gives the productions one level of it costs; the shapes with the
-// largest frames are here.
+// The shapes of expression nesting with the largest frames, up to the
+// budget and one level beyond.
 TEST(ExprErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
   using tokens::Delimiter;
-  // The productions around the nesting: the top of the parse and the leaf.
-  constexpr size_t kSlack = 8;
-  struct Case {
-    const char* shape;
-    size_t productions;
-    TokenStream (*build)(size_t levels);
-  } cases[] = {
-      {"(e)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
-      {"[e]", 2, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "x", n); }},
-      {"invisible group", 2, [](size_t n) { return testing::nested_groups(Delimiter::None, "x", n); }},
-      {"|x| e", 2, [](size_t n) { return testing::nested("|x| ", "x", "", n); }},
-      {"return e", 2, [](size_t n) { return testing::nested("return ", "x", "", n); }},
-      {"-e", 1, [](size_t n) { return testing::nested("-", "x", "", n); }},
-      {"&e", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
-  };
-  testing::on_core_stack([&] {
-    for (const Case& c : cases) {
-      auto fits = parse_expr(c.build((Budget::kMaxProductions - kSlack) / c.productions));
-      EXPECT_TRUE(fits.ok()) << c.shape << ": " << fits.error().messages()[0].text;
-      auto deeper = parse_expr(c.build(Budget::kMaxProductions / c.productions + 1));
-      ASSERT_FALSE(deeper.ok()) << c.shape;
-      EXPECT_EQ(deeper.error().messages()[0].text, kTooDeep) << c.shape;
-    }
-  });
+  testing::expect_budget_holds(
+      {
+        {"(e)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
+        {"[e]", 2, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "x", n); }},
+        {"invisible group", 2, [](size_t n) { return testing::nested_groups(Delimiter::None, "x", n); }},
+        {"|x| e", 2, [](size_t n) { return testing::nested("|x| ", "x", "", n); }},
+        {"return e", 2, [](size_t n) { return testing::nested("return ", "x", "", n); }},
+        {"-e", 1, [](size_t n) { return testing::nested("-", "x", "", n); }},
+        {"&e", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
+      },
+      [](const TokenStream& s) { return parse_expr(s); });
 }
 
 // Left-deep chains are built in a loop, one budget unit per operator, so the

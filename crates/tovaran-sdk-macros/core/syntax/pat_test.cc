@@ -105,34 +105,17 @@ TEST(PatErrors, ReportTheOffendingToken) {
   }
 }
 
-// As for types and expressions: the budget's worth parses on the core's
-// stack, one level more is the parser's error.
+// The shapes of pattern nesting, up to the budget and one level beyond.
 TEST(PatErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
   using tokens::Delimiter;
-  // The productions around the nesting: the top of the parse and the leaf.
-  constexpr size_t kSlack = 8;
-  struct Case {
-    const char* shape;
-    size_t productions;
-    TokenStream (*build)(size_t levels);
-  } cases[] = {
-      {"&p", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
-      {"x @ p", 1, [](size_t n) { return testing::nested("x @ ", "x", "", n); }},
-      {"(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
-      {"S(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n, "S"); }},
-  };
-  testing::on_core_stack([&] {
-    for (const Case& c : cases) {
-      auto parse = [](const TokenStream& s) {
-        return parse_all(s, [](Cursor& cur) { return parse_pat(cur); });
-      };
-      auto fits = parse(c.build((Budget::kMaxProductions - kSlack) / c.productions));
-      EXPECT_TRUE(fits.ok()) << c.shape << ": " << fits.error().messages()[0].text;
-      auto deeper = parse(c.build(Budget::kMaxProductions / c.productions + 1));
-      ASSERT_FALSE(deeper.ok()) << c.shape;
-      EXPECT_EQ(deeper.error().messages()[0].text, kTooDeep) << c.shape;
-    }
-  });
+  testing::expect_budget_holds(
+      {
+        {"&p", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
+        {"x @ p", 1, [](size_t n) { return testing::nested("x @ ", "x", "", n); }},
+        {"(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
+        {"S(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n, "S"); }},
+      },
+      [](const TokenStream& s) { return parse_all(s, [](Cursor& c) { return parse_pat(c); }); });
 }
 
 }  // namespace

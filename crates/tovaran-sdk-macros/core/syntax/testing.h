@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/stack.h"
+#include "syntax/cursor.h"
 #include "tokens/lexer.h"
 #include "tokens/printer.h"
 #include "tokens/token.h"
@@ -110,6 +111,32 @@ inline tokens::TokenStream nested_groups(tokens::Delimiter d, std::string_view l
     s = level.build();
   }
   return s;
+}
+
+// A shape of nesting: what one level of it costs in productions, and its
+// input of `levels` levels.
+struct NestingShape {
+  const char* shape;
+  size_t productions;
+  tokens::TokenStream (*build)(size_t levels);
+};
+
+// The budget's worth of each shape parses with `parse` on the core's stack,
+// which is what the stack was sized for, and one level more is the parser's
+// error.
+template <typename Parse>
+void expect_budget_holds(const std::vector<NestingShape>& shapes, Parse parse) {
+  // The productions around the nesting: the top of the parse and the leaf.
+  constexpr size_t kSlack = 8;
+  on_core_stack([&] {
+    for (const NestingShape& c : shapes) {
+      auto fits = parse(c.build((Budget::kMaxProductions - kSlack) / c.productions));
+      EXPECT_TRUE(fits.ok()) << c.shape << ": " << fits.error().messages()[0].text;
+      auto deeper = parse(c.build(Budget::kMaxProductions / c.productions + 1));
+      ASSERT_FALSE(deeper.ok()) << c.shape;
+      EXPECT_EQ(deeper.error().messages()[0].text, kTooDeep) << c.shape;
+    }
+  });
 }
 
 }  // namespace tovaran::syntax::testing

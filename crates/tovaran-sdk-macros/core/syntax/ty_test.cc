@@ -212,36 +212,21 @@ TEST(TypeErrors, ReportTheOffendingToken) {
   }
 }
 
-// The budget's worth of nesting parses on the core's stack, which is what
-// the stack was sized for, and one level more is the parser's error. Each
-// shape gives the productions one level of it costs.
+// The shapes of type nesting, up to the budget and one level beyond.
 TEST(TypeErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
   using tokens::Delimiter;
-  // The productions around the nesting: the top of the parse and the leaf.
-  constexpr size_t kSlack = 8;
-  struct Case {
-    const char* shape;
-    size_t productions;
-    TokenStream (*build)(size_t levels);
-  } cases[] = {
-      {"Option<T>", 3, [](size_t n) { return testing::nested("Option<", "u32", ">", n); }},
-      {"Map<u32, T>", 3, [](size_t n) { return testing::nested("Map<u32, ", "u32", ">", n); }},
-      {"&T", 1, [](size_t n) { return testing::nested("&", "u32", "", n); }},
-      {"fn() -> T", 1, [](size_t n) { return testing::nested("fn() -> ", "u32", "", n); }},
-      {"dyn A<Item: B<T>>", 7, [](size_t n) { return testing::nested("dyn A<Item: B<", "u8", ">>", n); }},
-      {"(T,)", 1, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "u32", n, "", ","); }},
-      {"[T]", 1, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "u32", n); }},
-      {"invisible group", 1, [](size_t n) { return testing::nested_groups(Delimiter::None, "u32", n); }},
-  };
-  testing::on_core_stack([&] {
-    for (const Case& c : cases) {
-      auto fits = parse_type(c.build((Budget::kMaxProductions - kSlack) / c.productions));
-      EXPECT_TRUE(fits.ok()) << c.shape << ": " << fits.error().messages()[0].text;
-      auto deeper = parse_type(c.build(Budget::kMaxProductions / c.productions + 1));
-      ASSERT_FALSE(deeper.ok()) << c.shape;
-      EXPECT_EQ(deeper.error().messages()[0].text, kTooDeep) << c.shape;
-    }
-  });
+  testing::expect_budget_holds(
+      {
+        {"Option<T>", 3, [](size_t n) { return testing::nested("Option<", "u32", ">", n); }},
+        {"Map<u32, T>", 3, [](size_t n) { return testing::nested("Map<u32, ", "u32", ">", n); }},
+        {"&T", 1, [](size_t n) { return testing::nested("&", "u32", "", n); }},
+        {"fn() -> T", 1, [](size_t n) { return testing::nested("fn() -> ", "u32", "", n); }},
+        {"dyn A<Item: B<T>>", 7, [](size_t n) { return testing::nested("dyn A<Item: B<", "u8", ">>", n); }},
+        {"(T,)", 1, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "u32", n, "", ","); }},
+        {"[T]", 1, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "u32", n); }},
+        {"invisible group", 1, [](size_t n) { return testing::nested_groups(Delimiter::None, "u32", n); }},
+      },
+      [](const TokenStream& s) { return parse_type(s); });
 }
 
 }  // namespace
