@@ -263,8 +263,6 @@ std::string nested(int levels, std::string_view open = "(", std::string_view clo
   return t;
 }
 
-std::string nested_tuples(int levels) { return nested(levels); }
-
 TEST(DeriveFnSpec, ExpansionFailures) {
   struct Case {
     std::string fn;
@@ -273,12 +271,12 @@ TEST(DeriveFnSpec, ExpansionFailures) {
   } cases[] = {
       // The encoder's depth budget: 123 levels fit, 124 do not, as argument
       // or as result, whatever the containers, also when errors were found.
-      {"fn f(x: " + nested_tuples(123) + ") {}", false, ""},
-      {"fn f() -> " + nested_tuples(123) + " {}", false, ""},
-      {"fn f(x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
-      {"fn f() -> " + nested_tuples(124) + " {}", true, "DepthLimitExceeded"},
-      {"fn f(x: Option<Vec<" + nested_tuples(122) + ">>) {}", true, "DepthLimitExceeded"},
-      {"fn f(&self, x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
+      {"fn f(x: " + nested(123) + ") {}", false, ""},
+      {"fn f() -> " + nested(123) + " {}", false, ""},
+      {"fn f(x: " + nested(124) + ") {}", true, "DepthLimitExceeded"},
+      {"fn f() -> " + nested(124) + " {}", true, "DepthLimitExceeded"},
+      {"fn f(x: Option<Vec<" + nested(122) + ">>) {}", true, "DepthLimitExceeded"},
+      {"fn f(&self, x: " + nested(124) + ") {}", true, "DepthLimitExceeded"},
       // The same for every container: the encoder's budget decides, not the
       // parser's.
       {"fn f(x: " + nested(63, "Option<", ">") + ") {}", false, ""},
@@ -297,7 +295,8 @@ TEST(DeriveFnSpec, ExpansionFailures) {
   };
   syntax::testing::on_core_stack([&] {
     for (const Case& c : cases) {
-      SCOPED_TRACE(c.fn.substr(0, 40));
+      SCOPED_TRACE(::testing::Message()
+                   << c.fn.substr(0, 40) << " (" << c.fn.size() << " bytes)");
       Function f;
       if (!parse_fn(f, c.fn)) continue;
       auto out = derive(f);

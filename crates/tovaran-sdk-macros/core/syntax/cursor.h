@@ -68,7 +68,7 @@ TokenSlice whole(const TokenStream& stream);
 // 12,700 nested generic arguments in an item (`Option<Option<...>>`, three
 // productions a level) and about 10,500 nested groups in an attribute's
 // arguments (a parenthesised expression, two productions a level), so it is
-// 48,000 productions.
+// 48,000 productions, a quarter above the deeper of the two.
 //
 // The parser runs on the core's stack (base/stack.h), sized from this limit.
 // Measured under ASan and UBSan (clang 14, the largest frames), in stack
