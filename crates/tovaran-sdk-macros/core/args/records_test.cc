@@ -241,7 +241,8 @@ TEST(Records, DeeplyNestedValueIsAParenExpression) {
     const char* message;
   } cases[] = {
       {10500, "Unexpected type `paren`"},
-      {syntax::Budget::kMaxProductions / 2 + 1, "nesting too deep: recursion limit reached while parsing"},
+      {syntax::Budget::kMaxProductions / 2 + 1,
+       "nesting too deep: recursion limit reached while parsing"},
   };
   syntax::testing::on_core_stack([&] {
     for (const Case& c : cases) {

@@ -251,7 +251,8 @@ TEST(ExprErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
       {
         {"(e)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
         {"[e]", 2, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "x", n); }},
-        {"invisible group", 2, [](size_t n) { return testing::nested_groups(Delimiter::None, "x", n); }},
+        {"invisible group", 2,
+          [](size_t n) { return testing::nested_groups(Delimiter::None, "x", n); }},
         {"|x| e", 2, [](size_t n) { return testing::nested("|x| ", "x", "", n); }},
         {"return e", 2, [](size_t n) { return testing::nested("return ", "x", "", n); }},
         {"-e", 1, [](size_t n) { return testing::nested("-", "x", "", n); }},

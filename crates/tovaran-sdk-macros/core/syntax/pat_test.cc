@@ -113,7 +113,8 @@ TEST(PatErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
         {"&p", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
         {"x @ p", 1, [](size_t n) { return testing::nested("x @ ", "x", "", n); }},
         {"(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
-        {"S(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n, "S"); }},
+        {"S(p)", 2,
+          [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n, "S"); }},
       },
       [](const TokenStream& s) { return parse_all(s, [](Cursor& c) { return parse_pat(c); }); });
 }

@@ -221,10 +221,15 @@ TEST(TypeErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
         {"Map<u32, T>", 3, [](size_t n) { return testing::nested("Map<u32, ", "u32", ">", n); }},
         {"&T", 1, [](size_t n) { return testing::nested("&", "u32", "", n); }},
         {"fn() -> T", 1, [](size_t n) { return testing::nested("fn() -> ", "u32", "", n); }},
-        {"dyn A<Item: B<T>>", 7, [](size_t n) { return testing::nested("dyn A<Item: B<", "u8", ">>", n); }},
-        {"(T,)", 1, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "u32", n, "", ","); }},
+        {"dyn A<Item: B<T>>", 7,
+          [](size_t n) { return testing::nested("dyn A<Item: B<", "u8", ">>", n); }},
+        {"(T,)", 1,
+          [](size_t n) {
+            return testing::nested_groups(Delimiter::Parenthesis, "u32", n, "", ",");
+          }},
         {"[T]", 1, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "u32", n); }},
-        {"invisible group", 1, [](size_t n) { return testing::nested_groups(Delimiter::None, "u32", n); }},
+        {"invisible group", 1,
+          [](size_t n) { return testing::nested_groups(Delimiter::None, "u32", n); }},
       },
       [](const TokenStream& s) { return parse_type(s); });
 }
