@@ -225,12 +225,36 @@ TEST(Records, MalformedListsAreOneError) {
 
 // A value nested past the parser's budget is an error at the value, not a
 // crash.
-TEST(Records, DeeplyNestedValueIsAnError) {
-  std::string source = "export = " + std::string(200, '(') + "1" + std::string(200, ')');
-  auto r = ContractTypeArgs::decode(tokens::lex(source).value());
+// A parenthesised value is a `paren` expression however deep it nests, as
+// deep as the compiler hands groups over; only nesting beyond the parser's
+// budget is the parser's error.
+TEST(Records, DeeplyNestedValueIsAParenExpression) {
+  auto n = numbered("export = " + std::string(100, '(') + "1" + std::string(100, ')'));
+  auto r = ContractTypeArgs::decode(n.stream);
   ASSERT_FALSE(r.ok());
   ASSERT_EQ(r.error().size(), 1u);
-  EXPECT_EQ(r.error().messages()[0].text, "nesting too deep: recursion limit reached while parsing");
+  EXPECT_EQ(r.error().messages()[0].text, "Unexpected type `paren`");
+  EXPECT_EQ(n.at(r.error().messages()[0].start), "(@2");
+
+  struct Case {
+    size_t groups;
+    const char* message;
+  } cases[] = {
+      {10500, "Unexpected type `paren`"},
+      {syntax::Budget::kMaxProductions / 2 + 1,
+       "nesting too deep: recursion limit reached while parsing"},
+  };
+  syntax::testing::on_core_stack([&] {
+    for (const Case& c : cases) {
+      tokens::TokenStreamBuilder args;
+      args.append(tokens::lex("export = ").value())
+          .append(syntax::testing::nested_groups(tokens::Delimiter::Parenthesis, "1", c.groups));
+      auto deep = ContractTypeArgs::decode(args.build());
+      ASSERT_FALSE(deep.ok()) << c.groups;
+      ASSERT_EQ(deep.error().size(), 1u) << c.groups;
+      EXPECT_EQ(deep.error().messages()[0].text, c.message) << c.groups;
+    }
+  });
 }
 
 TEST(JaroWinkler, KnownPairs) {

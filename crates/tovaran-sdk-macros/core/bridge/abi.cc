@@ -6,6 +6,7 @@
 #include <exception>
 #include <string>
 
+#include "base/stack.h"
 #include "bridge/wire.h"
 #include "macros/lib.h"
 
@@ -32,12 +33,7 @@ int32_t fail(Buffer* out, const std::string& message) {
   return kFailed;
 }
 
-}  // namespace
-
-extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len,
-                                  Buffer* out) {
-  out->ptr = nullptr;
-  out->len = 0;
+int32_t expand_here(uint32_t macro_index, const uint8_t* input, size_t input_len, Buffer* out) {
   try {
     auto streams = tovaran::bridge::decode_input({input, input_len});
     if (!streams.ok()) return fail(out, "internal error: bad macro input: " + streams.error());
@@ -56,6 +52,22 @@ extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, si
   } catch (...) {
     return fail(out, "internal error");
   }
+}
+
+}  // namespace
+
+// The core recurses as deep as the input nests, so it runs on a stack of its
+// own, sized for the deepest input the compiler hands over, whatever is left
+// of the compiler's. Only the wire bytes cross between the threads.
+extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len,
+                                  Buffer* out) {
+  out->ptr = nullptr;
+  out->len = 0;
+  int32_t status = kFailed;
+  auto ran = tovaran::stack::run_on_stack(
+      [&] { status = expand_here(macro_index, input, input_len, out); });
+  if (!ran.ok()) return fail(out, "internal error: " + ran.error());
+  return status;
 }
 
 extern "C" void tovaran_free(Buffer buffer) { std::free(buffer.ptr); }

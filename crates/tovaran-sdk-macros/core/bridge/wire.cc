@@ -17,8 +17,6 @@ using tokens::Span;
 using tokens::TokenStream;
 using tokens::TokenTree;
 
-constexpr size_t kMaxNesting = 4096;
-
 enum Tag : uint8_t {
   kGroup = 0,
   kIdent = 1,
@@ -94,9 +92,7 @@ Result<TokenStream, std::string> decode_stream(Reader& r, uint32_t& next_index) 
         uint8_t d;
         uint32_t n;
         if (!r.u8(d) || d > 3 || !r.u32(n)) return Err{truncated};
-        // Trees this deep would be torn down recursively; no real input
-        // comes near the limit.
-        if (stack.size() >= kMaxNesting) return Err{std::string("input nested too deeply")};
+        if (stack.size() > kMaxInputNesting) return Err{std::string("input nested too deeply")};
         stack.push_back({n, {}, static_cast<Delimiter>(d), index});
         break;
       }

@@ -12,6 +12,15 @@
 
 namespace tovaran::bridge {
 
+// Groups nested deeper than this are refused ("input nested too deeply").
+// The compiler's token parser hands over at most about 10,500 nested groups
+// (in an attribute's arguments or in an item), so real input stays well
+// below. Trees are torn down, printed and encoded recursively: measured under
+// ASan, 352 bytes of stack per level, under 6 MiB at the limit, which the
+// core's stack (base/stack.h) holds many times over; how deep the parser goes
+// into them is its own budget's concern (syntax/cursor.h).
+inline constexpr size_t kMaxInputNesting = 16384;
+
 // Decodes the input buffer into its streams (one for function-like macros,
 // two for attribute macros: arguments, then item). Input trees carry their
 // pre-order index as origin and the span handle index + 1.

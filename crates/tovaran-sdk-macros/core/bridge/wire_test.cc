@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syntax/testing.h"
 #include "tokens/lexer.h"
 #include "tokens/printer.h"
 
@@ -43,16 +44,20 @@ TEST(Wire, MalformedInputIsAnErrorNotACrash) {
 }
 
 TEST(Wire, NestingHasALimit) {
-  auto nested = [](uint32_t depth) {
+  auto nested = [](size_t depth) {
     std::vector<uint8_t> bytes = {1, 0, 0, 0};
-    for (uint32_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), {1, 0, 0, 0, 0, 0});
+    for (size_t i = 0; i < depth; ++i) bytes.insert(bytes.end(), {1, 0, 0, 0, 0, 0});
     bytes.insert(bytes.end(), {0, 0, 0, 0});
     return bytes;
   };
-  EXPECT_TRUE(decode_input(nested(4000)).ok());
-  auto deep = decode_input(nested(200000));
-  ASSERT_FALSE(deep.ok());
-  EXPECT_EQ(deep.error(), "input nested too deeply");
+  syntax::testing::on_core_stack([&] {
+    EXPECT_TRUE(decode_input(nested(kMaxInputNesting)).ok());
+    for (size_t depth : {kMaxInputNesting + 1, size_t{1000000}}) {
+      auto deep = decode_input(nested(depth));
+      ASSERT_FALSE(deep.ok()) << depth;
+      EXPECT_EQ(deep.error(), "input nested too deeply");
+    }
+  });
 }
 
 // Reads back what encode_output wrote, as the Rust side would.

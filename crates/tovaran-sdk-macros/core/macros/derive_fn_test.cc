@@ -345,6 +345,33 @@ TEST(ContractImpl, AttributesThenBlockThenModules) {
   EXPECT_TRUE(out.trees().back().group());  // nothing after the last module
 }
 
+// A method nested as deep as the contract function's own limit allows, or
+// beyond it, leaves the block and its other methods as they are: the spec
+// entry's encoding is the spec attribute's concern.
+TEST(ContractImpl, ADeepMethodKeepsTheBlock) {
+  for (int levels : {100, 124, 2000}) {
+    SCOPED_TRACE(levels);
+    std::string deep;
+    for (int i = 0; i < levels; ++i) deep += "Option<";
+    deep += "u32" + std::string(levels, '>');
+    syntax::testing::on_core_stack([&] {
+      Expanded e = expand_impl("", "impl Contract { pub fn hi() {} pub fn deep(x: " + deep +
+                                       ") -> u32 { 1 } pub fn bye(env: Env) {} }");
+      ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+      const TokenStream& out = e.out.value();
+      expect_block_at(out, 4, e.item);
+      EXPECT_EQ(tokens::print(out).find("compile_error"), std::string::npos);
+      std::vector<std::string> modules;
+      for (size_t k = 4 + e.item.size(); k + 2 < out.size(); ++k) {
+        if (out[k].is_ident("pub") && out[k + 1].is_ident("mod")) {
+          modules.push_back(out[k + 2].ident()->text);
+        }
+      }
+      EXPECT_EQ(modules, (std::vector<std::string>{"__hi", "__deep", "__bye"}));
+    });
+  }
+}
+
 TEST(ContractImpl, TextsOfTheAttributes) {
   struct Case {
     const char* args;

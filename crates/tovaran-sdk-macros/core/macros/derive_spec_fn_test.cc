@@ -254,10 +254,12 @@ TEST(DeriveFnSpec, ErrorsInTheOrderFound) {
   }
 }
 
-// One-element tuples around `u32`: the deepest nesting the parser admits.
-std::string nested_tuples(int levels) {
-  std::string t = "u32";
-  for (int i = 0; i < levels; ++i) t = "(" + t + ",)";
+// `levels` of `open` ... `close` around `u32`.
+std::string nested(int levels, std::string_view open = "(", std::string_view close = ",)") {
+  std::string t;
+  for (int i = 0; i < levels; ++i) t += open;
+  t += "u32";
+  for (int i = 0; i < levels; ++i) t += close;
   return t;
 }
 
@@ -269,26 +271,41 @@ TEST(DeriveFnSpec, ExpansionFailures) {
   } cases[] = {
       // The encoder's depth budget: 123 levels fit, 124 do not, as argument
       // or as result, whatever the containers, also when errors were found.
-      {"fn f(x: " + nested_tuples(123) + ") {}", false, ""},
-      {"fn f() -> " + nested_tuples(123) + " {}", false, ""},
-      {"fn f(x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
-      {"fn f() -> " + nested_tuples(124) + " {}", true, "DepthLimitExceeded"},
-      {"fn f(x: Option<Vec<" + nested_tuples(122) + ">>) {}", true, "DepthLimitExceeded"},
-      {"fn f(&self, x: " + nested_tuples(124) + ") {}", true, "DepthLimitExceeded"},
+      {"fn f(x: " + nested(123) + ") {}", false, ""},
+      {"fn f() -> " + nested(123) + " {}", false, ""},
+      {"fn f(x: " + nested(124) + ") {}", true, "DepthLimitExceeded"},
+      {"fn f() -> " + nested(124) + " {}", true, "DepthLimitExceeded"},
+      {"fn f(x: Option<Vec<" + nested(122) + ">>) {}", true, "DepthLimitExceeded"},
+      {"fn f(&self, x: " + nested(124) + ") {}", true, "DepthLimitExceeded"},
+      // The same for every container: the encoder's budget decides, not the
+      // parser's.
+      {"fn f(x: " + nested(63, "Option<", ">") + ") {}", false, ""},
+      {"fn f(x: " + nested(100, "Vec<", ">") + ") {}", false, ""},
+      {"fn f(x: " + nested(123, "Option<", ">") + ") {}", false, ""},
+      {"fn f(x: " + nested(123, "Map<u32, ", ">") + ") {}", false, ""},
+      {"fn f() -> " + nested(123, "Result<", ", u32>") + " {}", false, ""},
+      {"fn f(x: " + nested(124, "Option<", ">") + ") {}", true, "DepthLimitExceeded"},
+      {"fn f(x: " + nested(124, "Vec<", ">") + ") {}", true, "DepthLimitExceeded"},
+      {"fn f(x: " + nested(124, "Map<u32, ", ">") + ") {}", true, "DepthLimitExceeded"},
+      {"fn f() -> " + nested(124, "Result<", ", u32>") + " {}", true, "DepthLimitExceeded"},
+      {"fn f(x: " + nested(5000, "Option<", ">") + ") {}", true, "DepthLimitExceeded"},
       // A raw name keeps `r#` inside the generated identifiers.
       {"fn r#type() {}", true, "R#TYPE"},
       {"fn r#type(&self) {}", true, "R#TYPE"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fn.substr(0, 40));
-    Function f;
-    if (!parse_fn(f, c.fn)) continue;
-    auto out = derive(f);
-    EXPECT_EQ(!out.ok(), c.fails);
-    if (!out.ok()) {
-      EXPECT_NE(out.error().message.find(c.contains), std::string::npos) << out.error().message;
+  syntax::testing::on_core_stack([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message()
+                   << c.fn.substr(0, 40) << " (" << c.fn.size() << " bytes)");
+      Function f;
+      if (!parse_fn(f, c.fn)) continue;
+      auto out = derive(f);
+      EXPECT_EQ(!out.ok(), c.fails);
+      if (!out.ok()) {
+        EXPECT_NE(out.error().message.find(c.contains), std::string::npos) << out.error().message;
+      }
     }
-  }
+  });
 }
 
 // ---- the contractspecfn entry ----
@@ -444,12 +461,14 @@ TEST(ContractSpecFn, FirstFailingFunctionOnly) {
 
 TEST(ContractSpecFn, ArgumentAndItemFailuresAreTheWholeOutput) {
   struct Case {
-    const char* args;
+    std::string args;
     const char* item;
     const char* text;
   } cases[] = {
       {"export = false", "impl Contract {}", "Missing field `name`"},
       {"name = Contract", "impl Contract {}", "Unexpected type `path`"},
+      {"name = " + std::string(100, '(') + "\"Contract\"" + std::string(100, ')'),
+       "impl Contract {}", "Unexpected type `paren`"},
       {"name = \"Contract\"", "struct S;", "expected `trait` or `impl`"},
       {"name = \"Contract\"", "pub(crate) trait T {}", "expected `trait` or `impl`"},
   };

@@ -143,6 +143,44 @@ TEST(ContractType, ExportFlag) {
   }
 }
 
+// Field types nest as deep as they like; only an exported type's spec entry
+// meets the encoder's depth budget.
+TEST(ContractType, DeeplyNestedFields) {
+  auto nested = [](int levels) {
+    std::string t;
+    for (int i = 0; i < levels; ++i) t += "Option<";
+    t += "u32";
+    for (int i = 0; i < levels; ++i) t += ">";
+    return t;
+  };
+  struct Case {
+    const char* vis;
+    int levels;
+    const char* failure;  // empty when the expansion succeeds
+  } cases[] = {
+      {"", 100, ""},
+      {"", 2000, ""},
+      {"pub", 100, ""},
+      {"pub", 124, "spec entry of type `S` cannot be encoded as XDR: depth limit exceeded"},
+  };
+  syntax::testing::on_core_stack([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.vis << " / " << c.levels);
+      Expanded e = expand(MacroUse::Type, "",
+                          std::string(c.vis) + " struct S { a: " + nested(c.levels) + " }");
+      if (*c.failure) {
+        ASSERT_FALSE(e.out.ok());
+        EXPECT_EQ(e.out.error().message, c.failure);
+        continue;
+      }
+      ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+      ASSERT_TRUE(e.item_first);
+      EXPECT_EQ(tokens::print(e.generated).find("compile_error"), std::string::npos);
+      EXPECT_EQ(embedded_bytes(e.generated).size(), *c.vis ? 1u : 0u);
+    }
+  });
+}
+
 TEST(ContractType, ArgumentsReachTheWriter) {
   Expanded e =
       expand(MacroUse::Type, R"(crate_path = "my::sdk", lib = "mylib")", "pub struct S { a: u32 }");

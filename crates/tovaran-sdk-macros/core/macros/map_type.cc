@@ -78,9 +78,11 @@ constexpr std::string_view kHashNotAllowed =
 constexpr std::string_view kTupleTooLong = "tuple values cannot be used in XDR spec: ";
 constexpr std::string_view kTooDeep = "type nested too deeply to map to a spec type";
 
-// The parser bounds nesting far below this; a type built by other means
-// still must not exhaust the stack.
-constexpr uint32_t kMaxDepth = 1024;
+// Every nested type is at least one production of the parser, so a parsed
+// type never reaches this; a type built by other means still must not
+// exhaust the stack. Measured under ASan, a level takes 4.4 KiB, so the
+// deepest type fits the core stack (base/stack.h) with room to spare.
+constexpr uint32_t kMaxDepth = syntax::Budget::kMaxProductions;
 
 class DepthGuard {
  public:

@@ -320,32 +320,29 @@ TEST(MapType, TypeInsideAnInvisibleGroupIsUnsupported) {
 }
 
 TEST(MapType, DeepNestingIsAnErrorNotACrash) {
-  // As deep as the parser lets a type be: mapped whole.
-  std::string deep = "u32";
-  for (int i = 0; i < 60; ++i) deep = "Vec<" + deep + ">";
-  Outcome ok = map_source(deep, false);
-  ASSERT_TRUE(ok.ok) << ok.value;
-  EXPECT_EQ(ok.value.rfind("Vec(Vec(", 0), 0u);
+  syntax::testing::on_core_stack([] {
+    // As deep as the compiler's parser lets a type be, and deeper than any
+    // earlier limit of the mapper: mapped whole.
+    std::string deep;
+    for (int i = 0; i < 13000; ++i) deep += "Vec<";
+    deep += "u32" + std::string(13000, '>');
+    Outcome ok = map_source(deep, false);
+    ASSERT_TRUE(ok.ok) << ok.value.substr(0, 80);
+    EXPECT_EQ(ok.value.rfind("Vec(Vec(", 0), 0u);
 
-  // Far deeper, built without the parser: the mapper stops with an error.
-  syntax::Type ty{syntax::TypeTuple{}, {}};
-  for (int i = 0; i < 100000; ++i) {
-    syntax::TypeTuple outer;
-    outer.elems.push_back(syntax::make_ptr<syntax::Type>(std::move(ty)));
-    outer.trailing_comma = true;
-    ty = syntax::Type{std::move(outer), {}};
-  }
-  auto mapped = map_type(ty, false);
-  ASSERT_FALSE(mapped.ok());
-  ASSERT_EQ(mapped.error().size(), 1u);
-  EXPECT_EQ(mapped.error().messages()[0].text, "type nested too deeply to map to a spec type");
-  // Dismantle the chain from the top so the test's own cleanup stays flat.
-  while (const auto* t = ty.tuple()) {
-    if (t->elems.empty()) break;
-    syntax::Ptr<syntax::Type> inner = t->elems[0];
-    ty = syntax::Type{syntax::TypeInfer{}, {}};
-    ty = *inner;
-  }
+    // Far deeper, built without the parser: the mapper stops with an error.
+    syntax::Type ty{syntax::TypeTuple{}, {}};
+    for (int i = 0; i < 100000; ++i) {
+      syntax::TypeTuple outer;
+      outer.elems.push_back(syntax::make_ptr<syntax::Type>(std::move(ty)));
+      outer.trailing_comma = true;
+      ty = syntax::Type{std::move(outer), {}};
+    }
+    auto mapped = map_type(ty, false);
+    ASSERT_FALSE(mapped.ok());
+    ASSERT_EQ(mapped.error().size(), 1u);
+    EXPECT_EQ(mapped.error().messages()[0].text, "type nested too deeply to map to a spec type");
+  });
 }
 
 }  // namespace

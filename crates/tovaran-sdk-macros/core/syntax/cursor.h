@@ -62,14 +62,28 @@ TokenSlice whole(const TokenStream& stream);
 // error instead of a stack overflow. Every recursive production claims
 // kNestCost while it runs; operator chains that build left-deep trees in a
 // loop claim one unit per operator, which bounds the depth of the tree, and
-// of its destruction, as well. The limit allows 192 nested productions:
-// 64 levels of `Vec<...>` (three productions each), 96 of parenthesised
-// expressions (two each), 192 of `&` or `-` prefixes. A production's frame
-// can take 20 KiB in an instrumented build, so the parser stays below 4 MiB
-// of stack even there.
+// of its destruction, as well.
+//
+// The limit admits whatever the compiler's own parser hands over: about
+// 12,700 nested generic arguments in an item (`Option<Option<...>>`, three
+// productions a level) and about 10,500 nested groups in an attribute's
+// arguments (a parenthesised expression, two productions a level), so it is
+// 48,000 productions, a quarter above the deeper of the two.
+//
+// The parser runs on the core's stack (base/stack.h), sized from this limit.
+// Measured under ASan and UBSan (clang 14, the largest frames), in stack
+// bytes per budget unit: parenthesised, bracketed and closure expressions
+// 3,700 to 4,000 (30 KiB a nesting level), tuple and fn-pointer types 2,900,
+// patterns 1,200 to 2,600, generic arguments 1,840 (22 KiB a level), chains
+// of operators 45 to 160 for parsing and 290 for tearing the tree down; a
+// g++ -O2 build needs 320 to 680. The whole budget thus takes at most
+// 750 MiB under ASan and 130 MiB in the release build, both within the
+// 1 GiB core stack; what the generators do with a parsed tree (mapping its
+// types, encoding, tearing it down) takes less per level than parsing it.
 struct Budget {
   static constexpr uint32_t kNestCost = 4;
-  static constexpr uint32_t kDefaultLimit = 192 * kNestCost;
+  static constexpr uint32_t kMaxProductions = 48000;
+  static constexpr uint32_t kDefaultLimit = kMaxProductions * kNestCost;
   uint32_t used = 0;
   uint32_t limit = kDefaultLimit;
 };

@@ -314,8 +314,10 @@ PResult<Expr> trailer_expr(Cursor& c, bool allow_struct, uint32_t start, Expr e)
         c.skip();
         e = make(ExprAwait{boxed(std::move(e))}, c, start);
       } else if (c.peek_literal() && split_float_field(*c.peek()->literal(), a, b)) {
+        // `.0.1` is one literal and two field accesses: two units.
         Span span = c.next().span();
         e = make(ExprField{boxed(std::move(e)), Member{{}, a, false, span}}, c, start);
+        if (!depth.add()) return Err{c.too_deep()};
         e = make(ExprField{boxed(std::move(e)), Member{{}, b, false, span}}, c, start);
       } else {
         Member member = TOVARAN_TRY(parse_member(c));

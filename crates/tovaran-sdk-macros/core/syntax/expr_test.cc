@@ -243,45 +243,36 @@ TEST(ExprErrors, ReportTheOffendingToken) {
   }
 }
 
-TEST(ExprErrors, DeepNestingAndLongChainsAreErrorsNotCrashes) {
-  const std::pair<std::string, std::string> shapes[] = {
-      {"-", ""},          {"!", ""},         {"&", ""},       {"a = ", ""},
-      {"return ", ""},    {"|x| ", ""},      {"box ", ""},    {"x..", ""},
-  };
-  for (const auto& [open, close] : shapes) {
-    std::string source;
-    for (int i = 0; i < 5000; ++i) source += open;
-    source += "x";
-    auto e = parse(source.c_str());
-    ASSERT_FALSE(e.ok()) << open;
-    EXPECT_EQ(e.error().messages()[0].text, kTooDeep) << open;
-  }
-  // Left-deep chains built without recursion are bounded too.
-  for (const char* link : {" + x", ".f()", "?", "[0]", " as u8", ".0"}) {
-    std::string source = "x";
-    for (int i = 0; i < 50000; ++i) source += link;
-    auto e = parse(source.c_str());
-    ASSERT_FALSE(e.ok()) << link;
-    EXPECT_EQ(e.error().messages()[0].text, kTooDeep) << link;
-  }
-  // Groups nested beyond the lexer's own limit, built directly.
-  for (tokens::Delimiter d : {tokens::Delimiter::Parenthesis, tokens::Delimiter::Bracket,
-                              tokens::Delimiter::None}) {
-    TokenStream s = tokens::lex("x").value();
-    for (int i = 0; i < 5000; ++i) s = TokenStream({tokens::make_group(d, s)});
-    auto e = parse_expr(s);
-    ASSERT_FALSE(e.ok());
-    EXPECT_EQ(e.error().messages()[0].text, kTooDeep);
-  }
-  // Realistic sizes stay well inside the budget.
-  std::string sum = "x";
-  for (int i = 0; i < 300; ++i) sum += " + x";
-  EXPECT_TRUE(parse(sum.c_str()).ok());
-  std::string parens;
-  for (int i = 0; i < 90; ++i) parens += "(";
-  parens += "x";
-  for (int i = 0; i < 90; ++i) parens += ")";
-  EXPECT_TRUE(parse(parens.c_str()).ok());
+// The shapes of expression nesting with the largest frames, up to the
+// budget and one level beyond.
+TEST(ExprErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
+  using tokens::Delimiter;
+  testing::expect_budget_holds(
+      {
+        {"(e)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
+        {"[e]", 2, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "x", n); }},
+        {"invisible group", 2,
+          [](size_t n) { return testing::nested_groups(Delimiter::None, "x", n); }},
+        {"|x| e", 2, [](size_t n) { return testing::nested("|x| ", "x", "", n); }},
+        {"return e", 2, [](size_t n) { return testing::nested("return ", "x", "", n); }},
+        {"-e", 1, [](size_t n) { return testing::nested("-", "x", "", n); }},
+        {"&e", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
+      },
+      [](const TokenStream& s) { return parse_expr(s); });
+}
+
+// Left-deep chains are built in a loop, one budget unit per operator, so the
+// tree they build, and its teardown, stay within the budget's depth.
+TEST(ExprErrors, ChainsLongerThanTheBudgetAreAnError) {
+  testing::on_core_stack([] {
+    for (const char* link : {" + x", ".f()", "?", "[0]", " as u8", ".0"}) {
+      auto fits = parse_expr(testing::nested("", "x", link, Budget::kDefaultLimit - 64));
+      EXPECT_TRUE(fits.ok()) << link << ": " << fits.error().messages()[0].text;
+      auto longer = parse_expr(testing::nested("", "x", link, Budget::kDefaultLimit + 1));
+      ASSERT_FALSE(longer.ok()) << link;
+      EXPECT_EQ(longer.error().messages()[0].text, kTooDeep) << link;
+    }
+  });
 }
 
 }  // namespace

@@ -385,13 +385,16 @@ TEST(Generics, ParametersBoundsDefaultsAndWhere) {
   EXPECT_EQ(n.at(bad.error().messages()[0].start), "1@3");
 }
 
-TEST(Items, DeepNestingIsAnError) {
-  std::string source = "struct S { a: ";
-  for (int i = 0; i < 3000; ++i) source += "&";
-  source += "u8 }";
-  auto s = parse_item_struct(lexed(source.c_str()));
-  ASSERT_FALSE(s.ok());
-  EXPECT_EQ(s.error().messages()[0].text, kTooDeep);
+TEST(Items, NestingBeyondTheBudgetIsAnError) {
+  testing::on_core_stack([] {
+    tokens::TokenStreamBuilder field, item;
+    field.append(lexed("a: ")).append(testing::nested("&", "u8", "", Budget::kMaxProductions));
+    item.append(lexed("struct S"))
+        .push(tokens::make_group(tokens::Delimiter::Brace, field.build()));
+    auto s = parse_item_struct(item.build());
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.error().messages()[0].text, kTooDeep);
+  });
 }
 
 }  // namespace

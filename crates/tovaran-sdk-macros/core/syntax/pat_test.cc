@@ -105,18 +105,18 @@ TEST(PatErrors, ReportTheOffendingToken) {
   }
 }
 
-TEST(PatErrors, DeepNestingIsAnError) {
-  std::string source;
-  for (int i = 0; i < 5000; ++i) source += "&";
-  source += "x";
-  auto p = parse_single(source.c_str());
-  ASSERT_FALSE(p.ok());
-  EXPECT_EQ(p.error().messages()[0].text, kTooDeep);
-  std::string at = "x";
-  for (int i = 0; i < 5000; ++i) at += " @ x";
-  auto q = parse_single(at.c_str());
-  ASSERT_FALSE(q.ok());
-  EXPECT_EQ(q.error().messages()[0].text, kTooDeep);
+// The shapes of pattern nesting, up to the budget and one level beyond.
+TEST(PatErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
+  using tokens::Delimiter;
+  testing::expect_budget_holds(
+      {
+        {"&p", 1, [](size_t n) { return testing::nested("&", "x", "", n); }},
+        {"x @ p", 1, [](size_t n) { return testing::nested("x @ ", "x", "", n); }},
+        {"(p)", 2, [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n); }},
+        {"S(p)", 2,
+          [](size_t n) { return testing::nested_groups(Delimiter::Parenthesis, "x", n, "S"); }},
+      },
+      [](const TokenStream& s) { return parse_all(s, [](Cursor& c) { return parse_pat(c); }); });
 }
 
 }  // namespace

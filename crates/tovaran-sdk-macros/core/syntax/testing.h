@@ -2,10 +2,15 @@
 // can say which token an error or a node points at.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "base/stack.h"
+#include "syntax/cursor.h"
 #include "tokens/lexer.h"
 #include "tokens/printer.h"
 #include "tokens/token.h"
@@ -66,6 +71,72 @@ inline Numbered numbered(std::string_view source) {
 inline tokens::TokenStream invisible(tokens::TokenStream inner) {
   return tokens::TokenStream(std::vector<tokens::TokenTree>{
       tokens::TokenTree(tokens::Group{tokens::Delimiter::None, std::move(inner), tokens::Span{999}})});
+}
+
+// Runs `body` on the core's stack, as the bridge runs every expansion: input
+// nested as deep as the parser's budget allows needs far more stack than a
+// test's main thread has.
+template <typename F>
+void on_core_stack(F&& body) {
+  auto ran = stack::run_on_stack(std::forward<F>(body));
+  ASSERT_TRUE(ran.ok()) << ran.error();
+}
+
+// `open` n times, then `leaf`, then `close` n times, lexed.
+inline tokens::TokenStream nested(std::string_view open, std::string_view leaf,
+                                  std::string_view close, size_t n) {
+  std::string source;
+  source.reserve((open.size() + close.size()) * n + leaf.size());
+  for (size_t i = 0; i < n; ++i) source += open;
+  source += leaf;
+  for (size_t i = 0; i < n; ++i) source += close;
+  auto lexed = tokens::lex(source);
+  EXPECT_TRUE(lexed.ok()) << source.substr(0, 40);
+  return lexed.ok() ? lexed.value() : tokens::TokenStream();
+}
+
+// `leaf` inside n levels, each `before` and then a group of the inner level
+// and `after`: deeper than the lexer nests, as the bridge can hand groups
+// over.
+inline tokens::TokenStream nested_groups(tokens::Delimiter d, std::string_view leaf, size_t n,
+                                         std::string_view before = "",
+                                         std::string_view after = "") {
+  tokens::TokenStream s = tokens::lex(leaf).value();
+  tokens::TokenStream pre = tokens::lex(before).value();
+  tokens::TokenStream post = tokens::lex(after).value();
+  for (size_t i = 0; i < n; ++i) {
+    tokens::TokenStreamBuilder inner, level;
+    inner.append(s).append(post);
+    level.append(pre).push(tokens::make_group(d, inner.build()));
+    s = level.build();
+  }
+  return s;
+}
+
+// A shape of nesting: what one level of it costs in productions, and its
+// input of `levels` levels.
+struct NestingShape {
+  const char* shape;
+  size_t productions;
+  tokens::TokenStream (*build)(size_t levels);
+};
+
+// The budget's worth of each shape parses with `parse` on the core's stack,
+// which is what the stack was sized for, and one level more is the parser's
+// error.
+template <typename Parse>
+void expect_budget_holds(const std::vector<NestingShape>& shapes, Parse parse) {
+  // The productions around the nesting: the top of the parse and the leaf.
+  constexpr size_t kSlack = 8;
+  on_core_stack([&] {
+    for (const NestingShape& c : shapes) {
+      auto fits = parse(c.build((Budget::kMaxProductions - kSlack) / c.productions));
+      EXPECT_TRUE(fits.ok()) << c.shape << ": " << fits.error().messages()[0].text;
+      auto deeper = parse(c.build(Budget::kMaxProductions / c.productions + 1));
+      ASSERT_FALSE(deeper.ok()) << c.shape;
+      EXPECT_EQ(deeper.error().messages()[0].text, kTooDeep) << c.shape;
+    }
+  });
 }
 
 }  // namespace tovaran::syntax::testing

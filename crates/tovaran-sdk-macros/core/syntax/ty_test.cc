@@ -212,35 +212,26 @@ TEST(TypeErrors, ReportTheOffendingToken) {
   }
 }
 
-TEST(TypeErrors, DeepNestingIsAnErrorNotACrash) {
-  const std::pair<std::string, std::string> wrappers[] = {
-      {"&", ""}, {"Vec<", ">"}, {"*const ", ""}, {"fn() -> ", ""}, {"dyn A<Item: B<", ">>"}};
-  for (const auto& [open, close] : wrappers) {
-    std::string source;
-    for (int i = 0; i < 2000; ++i) source += open;
-    source += "u8";
-    for (int i = 0; i < 2000; ++i) source += close;
-    auto lexed = tokens::lex(source);
-    ASSERT_TRUE(lexed.ok()) << open;
-    auto ty = parse_type(lexed.value());
-    ASSERT_FALSE(ty.ok()) << open;
-    EXPECT_EQ(ty.error().messages()[0].text, kTooDeep) << open;
-  }
-  // Groups nested deeper than the lexer would allow, built directly.
-  for (tokens::Delimiter d : {tokens::Delimiter::Parenthesis, tokens::Delimiter::Bracket,
-                              tokens::Delimiter::None}) {
-    TokenStream s = tokens::lex("u8").value();
-    for (int i = 0; i < 5000; ++i) s = TokenStream({tokens::make_group(d, s)});
-    auto ty = parse_type(s);
-    ASSERT_FALSE(ty.ok());
-    EXPECT_EQ(ty.error().messages()[0].text, kTooDeep);
-  }
-  // Nesting well inside the limit parses.
-  std::string ok;
-  for (int i = 0; i < 60; ++i) ok += "Vec<";
-  ok += "u8";
-  for (int i = 0; i < 60; ++i) ok += ">";
-  EXPECT_TRUE(parse_type(tokens::lex(ok).value()).ok());
+// The shapes of type nesting, up to the budget and one level beyond.
+TEST(TypeErrors, NestingUpToTheBudgetParsesAndDeeperIsAnError) {
+  using tokens::Delimiter;
+  testing::expect_budget_holds(
+      {
+        {"Option<T>", 3, [](size_t n) { return testing::nested("Option<", "u32", ">", n); }},
+        {"Map<u32, T>", 3, [](size_t n) { return testing::nested("Map<u32, ", "u32", ">", n); }},
+        {"&T", 1, [](size_t n) { return testing::nested("&", "u32", "", n); }},
+        {"fn() -> T", 1, [](size_t n) { return testing::nested("fn() -> ", "u32", "", n); }},
+        {"dyn A<Item: B<T>>", 7,
+          [](size_t n) { return testing::nested("dyn A<Item: B<", "u8", ">>", n); }},
+        {"(T,)", 1,
+          [](size_t n) {
+            return testing::nested_groups(Delimiter::Parenthesis, "u32", n, "", ",");
+          }},
+        {"[T]", 1, [](size_t n) { return testing::nested_groups(Delimiter::Bracket, "u32", n); }},
+        {"invisible group", 1,
+          [](size_t n) { return testing::nested_groups(Delimiter::None, "u32", n); }},
+      },
+      [](const TokenStream& s) { return parse_type(s); });
 }
 
 }  // namespace
