@@ -4,8 +4,9 @@
 //
 // fills <folder>/<target>/ for every target. The expansion target gets every
 // macro call of the fixtures, the examples and the stand-in SDK, and the
-// calls their expansions make in turn; the spec targets get the fixture
-// modules, their spec sections, and the spec sections the expansions embed.
+// calls their expansions make in turn; the syntax target the source text of
+// their arguments and items; the spec targets get the fixture modules, their
+// spec sections, and the spec sections the expansions embed.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -193,7 +194,13 @@ int main(int argc, char** argv) {
     }
     first = last;
   }
-  for (const Call& c : calls) corpus.add("bridge_expand_fuzz", expansion_seed(c));
+  for (const Call& c : calls) {
+    corpus.add("bridge_expand_fuzz", expansion_seed(c));
+    for (const TokenStream* s : {&c.args, &c.item}) {
+      const std::string text = tokens::print(*s);
+      if (!text.empty()) corpus.add("args_syntax_fuzz", Bytes(text.begin(), text.end()));
+    }
+  }
 
   for (const auto& e : stdfs::directory_iterator(repo / "tests" / "ui" / "data")) {
     auto bytes = fs::read_file(e.path().string());
@@ -204,8 +211,8 @@ int main(int argc, char** argv) {
   }
   for (const Bytes& s : sections) add_spec_section(corpus, s);
 
-  for (const char* t : {"bridge_expand_fuzz", "spec_read_fuzz", "xdr_decode_fuzz",
-                        "spec_rust_generate_fuzz"}) {
+  for (const char* t : {"bridge_expand_fuzz", "args_syntax_fuzz", "spec_read_fuzz",
+                        "xdr_decode_fuzz", "spec_rust_generate_fuzz"}) {
     std::printf("%s: %zu seeds\n", t, corpus.size(t));
   }
   return 0;
