@@ -285,20 +285,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  Bytes in(data, size);
-  const uint32_t index = in.u8() % macros::kMacroCount;
-  const macros::Macro macro = *macros::macro_from_index(index);
-  const auto streams = build_streams(in, macros::macro_kind(macro) == macros::MacroKind::Attribute);
-  for (const TokenStream& s : streams) {
-    if (!file_names_stay_inside(s)) return 0;
-  }
+namespace {
 
-  const std::vector<uint8_t> input = bridge::encode_input(streams);
-  const auto decoded = bridge::decode_input(input);
-  if (!decoded.ok()) return 0;  // nested deeper than the bridge takes
-
+// One call through the C ABI and the checks of its answer.
+void expand_and_check(uint32_t index, const std::vector<uint8_t>& input) {
   Buffer out{};
   const int32_t status = tovaran_expand(index, input.data(), input.size(), &out);
   check(status == 0 || status == 1);
@@ -306,10 +296,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 1) {
     check(out.len > 0);
   } else {
-    auto output = bridge::decode_output({out.ptr, out.len}, *decoded);
+    // A success implies input the bridge could read.
+    const auto inputs = bridge::decode_input(input);
+    check(inputs.ok());
+    auto output = bridge::decode_output({out.ptr, out.len}, *inputs);
     check(output.ok());
     check(compiler_accepts(*output));
   }
   tovaran_free(out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  // The rest as wire bytes, malformed ones included; what decodes has its
+  // file names checked like built input.
+  if (data[0] >= fuzz::kRawInput) {
+    const std::vector<uint8_t> raw(data + 1, data + size);
+    if (auto streams = bridge::decode_input(raw); streams.ok()) {
+      for (const TokenStream& s : *streams) {
+        if (!file_names_stay_inside(s)) return 0;
+      }
+    }
+    expand_and_check(data[0] % macros::kMacroCount, raw);
+    return 0;
+  }
+  Bytes in(data, size);
+  const uint32_t index = in.u8() % macros::kMacroCount;
+  const macros::Macro macro = *macros::macro_from_index(index);
+  const auto streams = build_streams(in, macros::macro_kind(macro) == macros::MacroKind::Attribute);
+  for (const TokenStream& s : streams) {
+    if (!file_names_stay_inside(s)) return 0;
+  }
+  expand_and_check(index, bridge::encode_input(streams));
   return 0;
 }

@@ -1,7 +1,8 @@
 // The input language of the expansion fuzz target, shared with the seed
-// writer: the first byte picks the macro, every later byte is one step that
-// appends tokens to the stream being built (the arguments of an attribute
-// macro first, then its item).
+// writer: the first byte picks the macro (modulo the number of macros),
+// every later byte is one step that appends tokens to the stream being built
+// (the arguments of an attribute macro first, then its item). A first byte
+// from kRawInput on sends the rest to the C ABI as wire bytes, unchecked.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace tovaran::fuzz {
+
+inline constexpr uint8_t kRawInput = 0xF0;
 
 // Steps below kOpenGroup append a dictionary word; the byte modulo the
 // dictionary's size picks it.
