@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "base/unicode.h"
+
 namespace tovaran::bridge {
 
 namespace {
@@ -186,6 +188,138 @@ void encode_stream(Writer& w, const TokenStream& root, bool as_input) {
   }
 }
 
+// The input trees in the pre-order numbering of decode_input.
+std::vector<const TokenTree*> input_trees(const std::vector<TokenStream>& inputs) {
+  std::vector<const TokenTree*> out;
+  std::vector<std::pair<const TokenStream*, size_t>> stack;
+  for (auto it = inputs.rbegin(); it != inputs.rend(); ++it) stack.push_back({&*it, 0});
+  while (!stack.empty()) {
+    auto& [stream, next] = stack.back();
+    if (next == stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& t = (*stream)[next++];
+    out.push_back(&t);
+    if (const Group* g = t.group()) stack.push_back({&g->stream, 0});
+  }
+  return out;
+}
+
+// Output streams are decoded with an explicit stack as well: generators may
+// nest deeper than their input.
+class OutputDecoder {
+ public:
+  OutputDecoder(std::span<const uint8_t> bytes, const std::vector<TokenStream>& inputs)
+      : r_(bytes), trees_(input_trees(inputs)) {}
+
+  Result<TokenStream, std::string> stream() {
+    struct Open {
+      uint32_t remaining;
+      std::vector<TokenTree> trees;
+      Delimiter delimiter;
+      Span span;
+    };
+    std::vector<Open> stack;
+    uint32_t count;
+    if (!u32(count)) return Err{error_};
+    stack.push_back({count, {}, Delimiter::None, Span{}});
+    while (true) {
+      Open& top = stack.back();
+      if (top.remaining == 0) {
+        Open done = std::move(stack.back());
+        stack.pop_back();
+        TokenStream s(std::move(done.trees));
+        if (stack.empty()) {
+          if (!r_.at_end()) return Err{std::string("trailing output bytes")};
+          return s;
+        }
+        stack.back().trees.emplace_back(Group{done.delimiter, std::move(s), done.span});
+        continue;
+      }
+      --top.remaining;
+      uint8_t tag;
+      if (!u8(tag)) return Err{error_};
+      Span span;
+      std::string text;
+      switch (tag) {
+        case kGroup: {
+          uint8_t d;
+          uint32_t n;
+          if (!u8(d) || !read_span(span) || !u32(n)) return Err{error_};
+          if (d > 3) return Err{std::string("bad delimiter")};
+          stack.push_back({n, {}, static_cast<Delimiter>(d), span});
+          break;
+        }
+        case kIdent: {
+          uint8_t raw;
+          if (!u8(raw) || !read_span(span) || !read_text(text)) return Err{error_};
+          top.trees.emplace_back(Ident{std::move(text), raw != 0, span});
+          break;
+        }
+        case kPunct: {
+          uint8_t ch, spacing;
+          if (!u8(ch) || !u8(spacing) || !read_span(span)) return Err{error_};
+          top.trees.emplace_back(
+              Punct{static_cast<char>(ch), spacing ? Spacing::Joint : Spacing::Alone, span});
+          break;
+        }
+        case kLiteral: {
+          if (!read_span(span) || !read_text(text)) return Err{error_};
+          top.trees.emplace_back(Literal{std::move(text), span, nullptr});
+          break;
+        }
+        case kByteString: {
+          if (!read_span(span) || !fail_unless(r_.text(text))) return Err{error_};
+          top.trees.push_back(
+              tokens::make_byte_string(std::vector<uint8_t>(text.begin(), text.end()), span));
+          break;
+        }
+        case kInputTree: {
+          uint32_t index;
+          if (!u32(index)) return Err{error_};
+          if (index >= trees_.size()) return Err{std::string("input tree index out of range")};
+          top.trees.push_back(*trees_[index]);
+          break;
+        }
+        default:
+          return Err{std::string("bad output tag")};
+      }
+    }
+  }
+
+ private:
+  bool fail_unless(bool read) {
+    if (!read) error_ = "truncated output";
+    return read;
+  }
+  bool u8(uint8_t& out) { return fail_unless(r_.u8(out)); }
+  bool u32(uint32_t& out) { return fail_unless(r_.u32(out)); }
+
+  bool read_span(Span& out) {
+    uint32_t handle;
+    if (!u32(handle)) return false;
+    if (handle > trees_.size()) {
+      error_ = "span handle out of range";
+      return false;
+    }
+    out = Span{handle};
+    return true;
+  }
+  bool read_text(std::string& out) {
+    if (!fail_unless(r_.text(out))) return false;
+    if (!unicode::is_valid_utf8(out)) {
+      error_ = "text is not UTF-8";
+      return false;
+    }
+    return true;
+  }
+
+  Reader r_;
+  std::vector<const TokenTree*> trees_;
+  std::string error_;
+};
+
 }  // namespace
 
 Result<std::vector<TokenStream>, std::string> decode_input(std::span<const uint8_t> bytes) {
@@ -214,6 +348,11 @@ std::vector<uint8_t> encode_input(const std::vector<TokenStream>& streams) {
   w.u32(static_cast<uint32_t>(streams.size()));
   for (const auto& s : streams) encode_stream(w, s, true);
   return std::move(w.bytes);
+}
+
+Result<TokenStream, std::string> decode_output(std::span<const uint8_t> bytes,
+                                               const std::vector<TokenStream>& inputs) {
+  return OutputDecoder(bytes, inputs).stream();
 }
 
 }  // namespace tovaran::bridge

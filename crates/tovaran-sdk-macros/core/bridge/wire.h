@@ -34,4 +34,13 @@ inline constexpr size_t kMaxInputNesting = 16384;
 // The inverse pair, for tests: what the Rust side sends, and what it reads.
 [[nodiscard]] std::vector<uint8_t> encode_input(const std::vector<tokens::TokenStream>& streams);
 
+// Rebuilds an output stream as the Rust side does: references to input trees
+// resolve against `inputs` (the streams decode_input returned, numbered the
+// same way) and span handles must name the call site or an input tree.
+// Anything the Rust side would refuse is an error: a truncated buffer, an
+// unknown tag or delimiter, a reference or handle out of range, text that
+// is not UTF-8, bytes after the stream.
+[[nodiscard]] Result<tokens::TokenStream, std::string> decode_output(
+    std::span<const uint8_t> bytes, const std::vector<tokens::TokenStream>& inputs);
+
 }  // namespace tovaran::bridge

@@ -97,5 +97,56 @@ TEST(Wire, OutputReferencesUnchangedInputTrees) {
   EXPECT_EQ(r.p, bytes.size());
 }
 
+TEST(Wire, DecodedOutputResolvesInputTreesAndKeepsSpans) {
+  const auto inputs = decode_input(encode_input({ts("keep (me)"), ts("x")})).value();
+  tokens::TokenStreamBuilder out;
+  out.push(inputs[0][1]);
+  out.push(tokens::make_ident("new", tokens::Span{4}));
+  out.push(tokens::make_byte_string({0, 0xff}, tokens::Span{2}));
+  out.push(tokens::make_group(tokens::Delimiter::Brace, inputs[1], tokens::Span{1}));
+  auto decoded = decode_output(encode_output(out.build()), inputs);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  const TokenStream& s = *decoded;
+  EXPECT_EQ(tokens::print(s), "(me) new b\"\\x00\\xff\" {x}");
+  EXPECT_EQ(s[0].origin(), 1u);
+  EXPECT_EQ(s[1].span().handle, 4u);
+  EXPECT_EQ(s[2].span().handle, 2u);
+  ASSERT_NE(s[2].literal()->bytes, nullptr);
+  EXPECT_EQ(*s[2].literal()->bytes, (std::vector<uint8_t>{0, 0xff}));
+  EXPECT_EQ(s[3].span().handle, 1u);
+  EXPECT_EQ(s[3].group()->stream[0].origin(), 3u);
+}
+
+// Output the Rust side would refuse, against an input of three trees.
+TEST(Wire, MalformedOutputIsAnError) {
+  const auto inputs = decode_input(encode_input({ts("a (b)")})).value();
+  struct Case {
+    std::vector<uint8_t> bytes;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{}, "truncated output"},
+      {{1, 0, 0, 0, 2, '+'}, "truncated output"},
+      {{1, 0, 0, 0, 5, 3, 0, 0, 0}, "input tree index out of range"},
+      {{1, 0, 0, 0, 5, 2, 0, 0, 0}, ""},
+      {{1, 0, 0, 0, 2, '+', 0, 4, 0, 0, 0}, "span handle out of range"},
+      {{1, 0, 0, 0, 2, '+', 0, 3, 0, 0, 0}, ""},
+      {{1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "bad delimiter"},
+      {{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}, "text is not UTF-8"},
+      {{1, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, '1'}, ""},
+      {{1, 0, 0, 0, 6}, "bad output tag"},
+      {{0, 0, 0, 0, 0}, "trailing output bytes"},
+  };
+  for (const Case& c : cases) {
+    auto decoded = decode_output(c.bytes, inputs);
+    if (c.error.empty()) {
+      EXPECT_TRUE(decoded.ok()) << testing::PrintToString(c.bytes) << ": " << decoded.error();
+    } else {
+      ASSERT_FALSE(decoded.ok()) << testing::PrintToString(c.bytes);
+      EXPECT_EQ(decoded.error(), c.error) << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tovaran::bridge

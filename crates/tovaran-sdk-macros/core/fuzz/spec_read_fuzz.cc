@@ -1,14 +1,19 @@
 // Fuzz target: the spec section reader over arbitrary bytes.
-
-// The bytes are tried as a whole module and as bare section contents;
-// entries that decode must encode back to exactly the bytes they came from.
+//
+// The first byte picks what the rest is: with bit 0 clear a whole module;
+// with it set the data of a "contractspecv0" section in an otherwise valid
+// module, so that most inputs get past the module walker to the decoder.
+// The rest is also tried as bare section contents. Entries that decode must
+// encode back to exactly the bytes they came from.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "spec/read.h"
+#include "wasm/test_support.h"
 
 namespace {
 
@@ -28,7 +33,17 @@ void check_round_trip(std::span<const uint8_t> spec,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::span<const uint8_t> input(data, size);
+  if (size == 0) return 0;
+  const std::span<const uint8_t> rest(data + 1, size - 1);
+  std::string module;
+  if (data[0] & 1) {
+    namespace ts = tovaran::wasm::testing_support;
+    module = ts::header() +
+             ts::custom(std::string(tovaran::spec::kSpecSectionName),
+                        std::string(reinterpret_cast<const char*>(rest.data()), rest.size()));
+  }
+  const std::span<const uint8_t> input =
+      data[0] & 1 ? std::span(reinterpret_cast<const uint8_t*>(module.data()), module.size()) : rest;
 
   auto raw = tovaran::spec::raw_from_wasm(input);
   auto entries = tovaran::spec::from_wasm(input);
@@ -43,7 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   }
 
-  auto parsed = tovaran::spec::parse_raw(input);
-  if (parsed.ok()) check_round_trip(input, *parsed);
+  // The section built around the data is found, and it is the data.
+  if (data[0] & 1) {
+    if (!raw.ok() || !std::equal(raw->begin(), raw->end(), rest.begin(), rest.end())) __builtin_trap();
+  }
+
+  auto parsed = tovaran::spec::parse_raw(rest);
+  if (parsed.ok()) check_round_trip(rest, *parsed);
   return 0;
 }
