@@ -344,7 +344,7 @@ def report(out_dir, out=sys.stdout):
         return None if a is None or b is None or b <= 0 else a / b
 
     def per_n(label, values, aim):
-        w(f"  {label:<58}" + "".join(f"  N={n}: {fmt(values[n], 5)}" for n in ns) + f"   [{aim}]")
+        w(f"  {label:<62}" + "".join(f"  N={n}: {fmt(values[n], 5)}" for n in ns) + f"   [{aim}]")
 
     total = {n: None if inside[n] is None else inside[n]["total"] for n in ns}
     syn3_inside = {n: None if above[n]["syn-O3"] is None or above[n]["noop"] is None
@@ -355,7 +355,7 @@ def report(out_dir, out=sys.stdout):
           {n: ratio(total[n], above[n]["syn-O3"]) for n in ns}, "<= 1")
     per_n("expand_crate above no macros: ours / syn-O0",
           {n: ratio(above[n]["ours"], above[n]["syn-O0"]) for n in ns}, "<= 1.2 at N=50, 200")
-    w(f"  {'flatness of ours over N, largest / smallest per tree:':<58}"
+    w(f"  {'flatness of ours over N, largest / smallest per tree:':<62}"
       f"  inside macros {fmt(spread(total.values()), 5)}"
       f"   expand_crate {fmt(spread(above[n]['ours'] for n in ns), 5)}   [inside <= 1.2]")
 
