@@ -12,7 +12,6 @@ them change, so the difference in expand_crate between two variants is the
 difference between their macros.
 """
 
-import os
 import re
 import statistics
 import sys
