@@ -23,9 +23,11 @@ namespace detail {
                                           size_t stack_bytes);
 }  // namespace detail
 
-// Calls `body()` on a new thread whose stack holds `stack_bytes`, and waits
-// for it to return. `body` must not throw. The error says why the thread could
-// not be started; `body` has then not run.
+// Calls `body()` on a thread whose stack holds `stack_bytes`, and waits for it
+// to return. The thread is the calling thread's own worker for that size,
+// started on first use and kept until the calling thread ends. `body` must
+// not throw. The error says why the thread could not be started; `body` has
+// then not run.
 template <typename F>
 [[nodiscard]] Status<std::string> run_on_stack(F&& body, size_t stack_bytes = kCoreStackBytes) {
   using Body = std::remove_reference_t<F>;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace tovaran::stack {
 namespace {
@@ -35,6 +37,27 @@ TEST(Stack, AThreadThatCannotStartIsAnError) {
   ASSERT_FALSE(ran.ok());
   EXPECT_EQ(ran.error().rfind("could not start the expansion thread: ", 0), 0u) << ran.error();
   EXPECT_FALSE(ran_body);
+}
+
+TEST(Stack, CallsFromSeveralThreadsEachRunTheirOwnBodiesInOrder) {
+  // Each calling thread keeps a worker; a call must run exactly its own body,
+  // once, before it returns, however the calls interleave.
+  constexpr int kThreads = 4, kCalls = 500;
+  std::vector<std::vector<int>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kCalls; ++i) {
+        ASSERT_TRUE(run_on_stack([&] { seen[t].push_back(i); }).ok());
+        ASSERT_EQ(seen[t].size(), size_t(i) + 1);
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& s : seen) {
+    ASSERT_EQ(s.size(), size_t(kCalls));
+    for (int i = 0; i < kCalls; ++i) EXPECT_EQ(s[i], i);
+  }
 }
 
 }  // namespace

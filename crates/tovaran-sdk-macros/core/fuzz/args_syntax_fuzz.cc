@@ -2,13 +2,10 @@
 // point and every argument record. Nothing may crash, hang or read out of
 // bounds; a type, path or expression that parses must print back to text
 // that parses to the same tree.
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "args/records.h"
 #include "base/stack.h"
@@ -68,51 +65,12 @@ void check(const uint8_t* data, size_t size) {
   (void)args::ContractImportArgs::decode(s);
 }
 
-// Inputs are parsed on the core's stack, as the bridge parses them: the
-// parser's budget allows nesting far deeper than the fuzzer's own thread
-// holds. One long-lived thread takes every input in turn, so that the
-// fuzzer's time goes into parsing, not into starting threads and faulting in
-// fresh stacks.
-class CoreStackWorker {
- public:
-  CoreStackWorker() {
-    std::thread([this] {
-      if (!stack::run_on_stack([this] { serve(); }).ok()) std::abort();
-    }).detach();
-  }
-
-  void run(const uint8_t* data, size_t size) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    data_ = data;
-    size_ = size;
-    pending_ = true;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return !pending_; });
-  }
-
- private:
-  void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-      changed_.wait(lock, [this] { return pending_; });
-      check(data_, size_);
-      pending_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  const uint8_t* data_ = nullptr;
-  size_t size_ = 0;
-  bool pending_ = false;
-};
-
 }  // namespace
 
+// Inputs are parsed on the core's stack, as the bridge parses them: the
+// parser's budget allows nesting far deeper than the fuzzer's own thread
+// holds.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Never destroyed: the worker serves until the process ends.
-  static CoreStackWorker* worker = new CoreStackWorker;
-  worker->run(data, size);
+  if (!stack::run_on_stack([&] { check(data, size); }).ok()) std::abort();
   return 0;
 }
