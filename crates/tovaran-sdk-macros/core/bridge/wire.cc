@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "bridge/block_cache.h"
 #include "bridge/text_runs.h"
 #include "tokens/printer.h"
 
@@ -76,6 +77,9 @@ class Reader {
     return true;
   }
   bool at_end() const { return pos_ == bytes_.size(); }
+  // The bytes from here to the end, and a jump past them.
+  std::span<const uint8_t> rest() const { return bytes_.subspan(pos_); }
+  void skip_rest() { pos_ = bytes_.size(); }
 
  private:
   std::span<const uint8_t> bytes_;
@@ -91,19 +95,43 @@ struct Frame {
   uint32_t origin;  // of the group that owns this frame
 };
 
-Result<TokenStream, std::string> decode_stream(Reader& r, Numbering& numbering) {
+// With `cache_tail`, the stream is the input's last and numbered from the
+// end: its last tree, when a large group, runs to the end of the input and
+// is looked up in the block cache, or remembered there once decoded.
+Result<TokenStream, std::string> decode_stream(Reader& r, Numbering& numbering, bool cache_tail) {
   const std::string truncated = "truncated input";
   std::vector<Frame> stack;
   uint32_t count;
   if (!r.u32(count)) return Err{truncated};
   stack.push_back({count, {}, Delimiter::None, tokens::kNoOrigin});
+  std::span<const uint8_t> tail;
+  uint32_t tail_first = 0;
   while (true) {
     Frame& top = stack.back();
+    if (cache_tail && stack.size() == 1 && top.remaining == 1 && r.rest().size() >= kMinCachedBlockBytes &&
+        r.rest()[0] == kGroup) {
+      tail = r.rest();
+      tail_first = numbering.next;
+      if (auto hit = find_block(tail)) {
+        if (hit->tree_count > numbering.total - numbering.next) {
+          return Err{std::string("more input trees than announced")};
+        }
+        numbering.next += hit->tree_count;
+        top.trees.push_back(std::move(hit->tree));
+        top.remaining = 0;
+        r.skip_rest();
+        continue;
+      }
+      cache_tail = false;
+    }
     if (top.remaining == 0) {
       Frame done = std::move(stack.back());
       stack.pop_back();
       TokenStream s(std::move(done.trees));
-      if (stack.empty()) return s;
+      if (stack.empty()) {
+        if (!tail.empty() && r.at_end()) remember_block(tail, {s[s.size() - 1], numbering.next - tail_first});
+        return s;
+      }
       Span span{done.origin + 1};
       stack.back().trees.emplace_back(Group{done.delimiter, std::move(s), span}, done.origin);
       continue;
@@ -298,7 +326,8 @@ Result<Input, std::string> decode_call(std::span<const uint8_t> bytes) {
     if (!r.u32(numbering.total)) return Err{std::string("truncated input")};
   }
   for (uint32_t i = 0; i < count; ++i) {
-    auto s = decode_stream(r, numbering);
+    bool last = i + 1 == count;
+    auto s = decode_stream(r, numbering, last && numbering.from_end);
     if (!s.ok()) return Err{std::move(s).error()};
     in.streams.push_back(std::move(s).value());
   }
