@@ -39,12 +39,21 @@ bool group_head_ok(const Group& g) {
   return g.span.is_call_site() && g.delimiter != Delimiter::None;
 }
 
-// Right to left, since a joint punct qualifies only when the punct after it
-// does: printed without a space between them they lex back joint, and a
-// joint punct at the end of a run would lex back alone. `group_ok` answers
-// for the groups of `s`.
-template <typename GroupOk>
-void mark_stream(const TokenStream& s, std::vector<uint8_t>& ok, GroupOk group_ok) {
+}  // namespace
+
+void TextRuns::mark(const TokenStream& s, uint32_t first, std::vector<uint8_t>& ok,
+                    std::vector<uint32_t>& ids) const {
+  ids.assign(s.size(), 0);
+  uint32_t next = first;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i].group() && s[i].origin() == tokens::kNoOrigin) {
+      ids[i] = next;
+      next += 1 + groups_[next].inside;
+    }
+  }
+  // Right to left, since a joint punct qualifies only when the punct after
+  // it does: printed without a space between them they lex back joint, and
+  // a joint punct at the end of a run would lex back alone.
   ok.assign(s.size(), 0);
   for (size_t i = s.size(); i-- > 0;) {
     const TokenTree& t = s[i];
@@ -59,68 +68,58 @@ void mark_stream(const TokenStream& s, std::vector<uint8_t>& ok, GroupOk group_o
       } else if (i + 1 < s.size() && ok[i + 1] && s[i + 1].punct()) {
         // The printer puts a space into `//` and `/*`: they would open a
         // comment.
-        char next = s[i + 1].punct()->ch;
-        ok[i] = !(p->ch == '/' && (next == '/' || next == '*'));
+        char next_ch = s[i + 1].punct()->ch;
+        ok[i] = !(p->ch == '/' && (next_ch == '/' || next_ch == '*'));
       }
     } else if (const tokens::Literal* l = t.literal()) {
       // `-1` lexes as a punct and a literal; bytes cross as bytes.
       ok[i] = !l->bytes && !l->text.empty() && l->text[0] != '-';
     } else {
-      ok[i] = group_ok(*t.group());
+      ok[i] = groups_[ids[i]].text;
     }
   }
 }
 
-}  // namespace
-
 TextRuns::TextRuns(const TokenStream& root) {
-  // Post-order over the groups that are not unchanged input trees: a group
-  // is decided once all the groups inside it are.
+  // Pre-order numbers are handed out on the way down; a group is decided on
+  // the way up, once all the groups inside it are.
   struct Frame {
-    const Group* group;  // null for the root
+    const TokenStream* stream;
     size_t next;
+    uint32_t id;  // of the group whose stream this is; unused for the root
   };
-  std::vector<Frame> stack{{nullptr, 0}};
+  std::vector<Frame> stack{{&root, 0, 0}};
   std::vector<uint8_t> ok;
+  std::vector<uint32_t> ids;
   while (!stack.empty()) {
     Frame& f = stack.back();
-    const TokenStream& s = f.group ? f.group->stream : root;
-    if (f.next < s.size()) {
-      const TokenTree& t = s[f.next++];
-      const Group* g = t.group();
-      if (g && t.origin() == tokens::kNoOrigin && !groups_.count(g)) stack.push_back({g, 0});
+    if (f.next < f.stream->size()) {
+      const TokenTree& t = (*f.stream)[f.next++];
+      if (const Group* g = t.group(); g && t.origin() == tokens::kNoOrigin) {
+        uint32_t id = static_cast<uint32_t>(groups_.size());
+        groups_.emplace_back();
+        stack.push_back({&g->stream, 0, id});
+      }
       continue;
     }
-    if (f.group) {
+    if (stack.size() > 1) {
+      const TokenTree& owner = (*stack[stack.size() - 2].stream)[stack[stack.size() - 2].next - 1];
+      uint32_t id = f.id;
       GroupInfo gi;
-      if (group_head_ok(*f.group)) {
-        mark_stream(s, ok, [this](const Group& inner) { return info(inner)->text; });
+      gi.inside = static_cast<uint32_t>(groups_.size()) - id - 1;
+      if (group_head_ok(*owner.group())) {
+        mark(*f.stream, id + 1, ok, ids);
         gi.text = true;
         gi.weight = 2;
-        for (size_t i = 0; i < s.size() && gi.text; ++i) {
+        for (size_t i = 0; i < f.stream->size() && gi.text; ++i) {
           gi.text = ok[i];
-          gi.weight += weight(s[i]);
+          gi.weight += weight((*f.stream)[i], ids[i]);
         }
       }
-      groups_[f.group] = gi;
+      groups_[id] = gi;
     }
     stack.pop_back();
   }
-}
-
-const TextRuns::GroupInfo* TextRuns::info(const Group& g) const {
-  static const GroupInfo kNotText;
-  auto it = groups_.find(&g);
-  return it == groups_.end() ? &kNotText : &it->second;
-}
-
-void TextRuns::mark(const TokenStream& s, std::vector<uint8_t>& ok) const {
-  mark_stream(s, ok, [this](const Group& g) { return info(g)->text; });
-}
-
-uint32_t TextRuns::weight(const TokenTree& t) const {
-  if (const Group* g = t.group()) return info(*g)->weight;
-  return 1;
 }
 
 }  // namespace tovaran::bridge

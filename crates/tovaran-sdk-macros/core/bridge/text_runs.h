@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "tokens/token.h"
@@ -16,23 +15,29 @@ namespace tovaran::bridge {
 
 class TextRuns {
  public:
-  // Looks at every group of `root` once, without recursion.
+  // Looks at every group of `root` once, without recursion. Groups are
+  // numbered in pre-order from 0, leaving out unchanged input trees (they
+  // cross as references) and what is inside them.
   explicit TextRuns(const tokens::TokenStream& root);
 
-  // Fills `ok` with one entry per tree of `s`: 1 where the tree may be part
-  // of a text run.
-  void mark(const tokens::TokenStream& s, std::vector<uint8_t>& ok) const;
+  // For the trees of `s`, whose first group has the number `first` (0 for
+  // the root): `ok` gets 1 where the tree may be part of a text run, `ids`
+  // each group's number.
+  void mark(const tokens::TokenStream& s, uint32_t first, std::vector<uint8_t>& ok,
+            std::vector<uint32_t>& ids) const;
 
   // The number of tokens a qualifying tree prints as (delimiters count).
-  uint32_t weight(const tokens::TokenTree& t) const;
+  uint32_t weight(const tokens::TokenTree& t, uint32_t id) const {
+    return t.group() ? groups_[id].weight : 1;
+  }
 
  private:
   struct GroupInfo {
     bool text = false;
     uint32_t weight = 0;
+    uint32_t inside = 0;  // groups inside it, nested ones included
   };
-  const GroupInfo* info(const tokens::Group& g) const;
-  std::unordered_map<const tokens::Group*, GroupInfo> groups_;
+  std::vector<GroupInfo> groups_;
 };
 
 }  // namespace tovaran::bridge

@@ -202,7 +202,7 @@ class StreamEncoder {
       : w_(w), as_input_(as_input), runs_(runs) {}
 
   void encode(const TokenStream& root) {
-    open(root);
+    open(root, 0);
     while (!stack_.empty()) {
       Pos& top = stack_.back();
       if (top.next == top.stream->size()) {
@@ -213,7 +213,10 @@ class StreamEncoder {
       if (runs_ && top.ok[i]) {
         size_t end = i;
         uint32_t weight = 0;
-        while (end < top.stream->size() && top.ok[end]) weight += runs_->weight((*top.stream)[end++]);
+        while (end < top.stream->size() && top.ok[end]) {
+          weight += runs_->weight((*top.stream)[end], top.ids[end]);
+          ++end;
+        }
         if (weight >= kMinRunWeight) {
           text_.clear();
           tokens::print_append(text_, *top.stream, i, end);
@@ -226,7 +229,7 @@ class StreamEncoder {
       }
       ++top.next;
       ++top.entries;
-      tree((*top.stream)[i]);
+      tree((*top.stream)[i], runs_ ? top.ids[i] + 1 : 0);
     }
   }
 
@@ -240,13 +243,15 @@ class StreamEncoder {
     size_t next;
     size_t count_at;  // where the stream's entry count goes
     uint32_t entries;
-    std::vector<uint8_t> ok;  // with text runs: which trees may go as text
+    // With text runs: which trees may go as text, and the groups' numbers.
+    std::vector<uint8_t> ok;
+    std::vector<uint32_t> ids;
   };
 
-  void open(const TokenStream& s) {
-    Pos p{&s, 0, w_.bytes.size(), 0, {}};
+  void open(const TokenStream& s, uint32_t first_group) {
+    Pos p{&s, 0, w_.bytes.size(), 0, {}, {}};
     w_.u32(0);
-    if (runs_) runs_->mark(s, p.ok);
+    if (runs_) runs_->mark(s, first_group, p.ok, p.ids);
     stack_.push_back(std::move(p));
   }
 
@@ -256,7 +261,8 @@ class StreamEncoder {
     stack_.pop_back();
   }
 
-  void tree(const TokenTree& t) {
+  // `inner_group`: with text runs, the number of a group's first group.
+  void tree(const TokenTree& t, uint32_t inner_group) {
     if (!as_input_ && t.origin() != tokens::kNoOrigin) {
       w_.u8(kInputTree);
       w_.u32(t.origin());
@@ -264,7 +270,7 @@ class StreamEncoder {
       w_.u8(kGroup);
       w_.u8(static_cast<uint8_t>(g->delimiter));
       if (!as_input_) w_.u32(g->span.handle);
-      open(g->stream);
+      open(g->stream, inner_group);
     } else if (const Ident* i = t.ident()) {
       w_.u8(kIdent);
       w_.u8(i->raw ? 1 : 0);
