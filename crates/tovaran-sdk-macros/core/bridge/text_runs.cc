@@ -61,15 +61,18 @@ void TextRuns::mark(const TokenStream& s, uint32_t first, std::vector<uint8_t>& 
     if (const tokens::Ident* id = t.ident()) {
       ok[i] = plain_ident(*id);
     } else if (const tokens::Punct* p = t.punct()) {
-      // A quote prints as the start of a lifetime or a character literal.
-      if (p->ch == '\'') continue;
-      if (p->spacing == Spacing::Alone) {
+      const tokens::Ident* next_ident = i + 1 < s.size() && ok[i + 1] ? s[i + 1].ident() : nullptr;
+      const tokens::Punct* next_punct = i + 1 < s.size() && ok[i + 1] ? s[i + 1].punct() : nullptr;
+      if (p->ch == '\'') {
+        // A quote lexes back only as the start of a lifetime: joint, before
+        // an identifier of its own.
+        ok[i] = p->spacing == Spacing::Joint && next_ident && !next_ident->raw;
+      } else if (p->spacing == Spacing::Alone) {
         ok[i] = 1;
-      } else if (i + 1 < s.size() && ok[i + 1] && s[i + 1].punct()) {
+      } else if (next_punct && next_punct->ch != '\'') {
         // The printer puts a space into `//` and `/*`: they would open a
         // comment.
-        char next_ch = s[i + 1].punct()->ch;
-        ok[i] = !(p->ch == '/' && (next_ch == '/' || next_ch == '*'));
+        ok[i] = !(p->ch == '/' && (next_punct->ch == '/' || next_punct->ch == '*'));
       }
     } else if (const tokens::Literal* l = t.literal()) {
       // `-1` lexes as a punct and a literal; bytes cross as bytes.

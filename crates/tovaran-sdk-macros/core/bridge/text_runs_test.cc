@@ -159,7 +159,12 @@ TEST(TextRuns, ShapesRoundTripExactly) {
   };
   const Case cases[] = {
       {"raw identifiers", ts("let r#type = r#match + r#fn :: r#async ;")},
-      {"lifetimes", ts("fn f < 'a , 'b : 'a > ( x : & 'a str ) -> & 'static str { x }")},
+      {"lifetimes", ts("fn f < 'a , 'b : 'a , '_ > ( x : & 'a str ) -> & 'static str { x }")},
+      {"quotes that are no lifetimes",
+       with({make_ident("a"), make_ident("b"), make_punct('\'', Spacing::Alone), make_ident("c"),
+             make_punct('\'', Spacing::Joint), make_raw_ident("d"), make_punct('\'', Spacing::Joint),
+             make_literal("1"), make_punct('<', Spacing::Joint), make_punct('\'', Spacing::Joint),
+             make_ident("e"), make_ident("f"), make_punct('\'', Spacing::Joint)})},
       {"joint and alone puncts", ts("a :: b => c ..= d .. e ... f <<= g >>= h != i -> j && k || l")},
       {"alone puncts in a row", with({make_punct('=', Spacing::Alone), make_punct('>', Spacing::Alone),
                                       make_punct(':', Spacing::Alone), make_punct(':', Spacing::Alone),
