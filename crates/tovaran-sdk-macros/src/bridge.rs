@@ -7,7 +7,8 @@
 //! 0, so that a block's numbers do not depend on the attributes before it.
 //! The span handle of tree i is i + 1, and handle 0 is the call site. Output
 //! trees name spans by handle and may name a whole input tree by index,
-//! which goes back unchanged; runs of call-site tokens come as text.
+//! which goes back unchanged; runs of call-site tokens come as text, all in
+//! one table behind the stream (its offset is the output's first u32).
 //!
 //! All integers are little-endian u32. Both directions walk the trees with
 //! an explicit stack, so any nesting rustc hands over is safe here.
@@ -96,8 +97,8 @@ pub fn expand(macro_index: u32, args: Option<TokenStream>, item: TokenStream) ->
         // The expansion fails: rustc reports the panic's message at the call.
         panic!("{}", String::from_utf8_lossy(bytes));
     }
-    let mut decoder = Decoder { bytes, pos: 0, trees: &encoder.trees };
-    let stream = match decoder.stream() {
+    let mut decoder = Decoder { bytes, pos: 0, trees: &encoder.trees, runs: Vec::new() };
+    let stream = match decoder.output() {
         Ok(stream) => stream,
         Err(what) => panic!("internal error: malformed output from the macro core: {}", what),
     };
@@ -202,6 +203,8 @@ struct Decoder<'a> {
     bytes: &'a [u8],
     pos: usize,
     trees: &'a [TokenTree],
+    // The runs of call-site tokens, each a parenthesized group.
+    runs: Vec<TokenTree>,
 }
 
 // A stream being rebuilt: trees since the last text run, and the streams
@@ -278,6 +281,30 @@ impl<'a> Decoder<'a> {
         }
     }
 
+    // The table of text runs behind the stream, lexed with one call, then
+    // the stream.
+    fn output(&mut self) -> Result<TokenStream, &'static str> {
+        let table_at = self.u32()? as usize;
+        let stream_at = self.pos;
+        self.pos = table_at;
+        let count = self.u32()? as usize;
+        let table = self.text()?;
+        if self.pos != self.bytes.len() {
+            return Err("trailing output bytes");
+        }
+        let runs = TokenStream::from_str(table).map_err(|_| "text runs do not lex")?;
+        self.runs = runs.into_iter().collect();
+        if self.runs.len() != count {
+            return Err("text runs do not match their count");
+        }
+        self.pos = stream_at;
+        let stream = self.stream()?;
+        if self.pos != table_at {
+            return Err("stream does not end at the table of runs");
+        }
+        Ok(stream)
+    }
+
     fn stream(&mut self) -> Result<TokenStream, &'static str> {
         let n = self.u32()?;
         let mut stack = vec![DecodeFrame::new(None, n)];
@@ -345,8 +372,11 @@ impl<'a> Decoder<'a> {
                 }
                 TAG_TEXT => {
                     // Lexed at the call site, which is every token's span.
-                    let text = self.text()?;
-                    let run = TokenStream::from_str(text).map_err(|_| "text run does not lex")?;
+                    let k = self.u32()? as usize;
+                    let run = match self.runs.get(k) {
+                        Some(TokenTree::Group(g)) => g.stream(),
+                        _ => return Err("text run out of range"),
+                    };
                     let top = stack.last_mut().unwrap();
                     top.flush();
                     top.parts.push(run);

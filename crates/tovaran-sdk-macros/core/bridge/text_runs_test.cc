@@ -26,7 +26,19 @@ class Rebuild {
  public:
   explicit Rebuild(std::vector<uint8_t> b) : b_(std::move(b)) {}
 
-  TokenStream stream() {
+  // With text runs the table of runs is lexed first, as the Rust side does.
+  TokenStream stream(bool text_runs = true) {
+    if (text_runs) {
+      size_t start = p_;
+      p_ = u32();
+      runs = static_cast<int>(u32());
+      TokenStream table = tokens::lex(blob()).value();
+      for (const TokenTree& t : table) {
+        texts.push_back(tokens::print(t.group()->stream));
+        run_streams.push_back(t.group()->stream);
+      }
+      p_ = start + 4;
+    }
     uint32_t n = u32();
     struct Frame {
       uint32_t remaining;
@@ -82,10 +94,7 @@ class Rebuild {
           top.trees.push_back(tokens::make_ident("INPUT"));
           break;
         case 6: {
-          ++runs;
-          std::string text = blob();
-          texts.push_back(text);
-          TokenStream run = tokens::lex(text).value();
+          const TokenStream& run = run_streams.at(u32());
           top.trees.insert(top.trees.end(), run.begin(), run.end());
           break;
         }
@@ -98,6 +107,7 @@ class Rebuild {
 
   int runs = 0;
   std::vector<std::string> texts;
+  std::vector<TokenStream> run_streams;
   std::vector<uint32_t> origins;
 
  private:
@@ -221,7 +231,7 @@ TEST(TextRuns, RunsAreTextAndTheRestKeepsItsSpansAndOrigins) {
   EXPECT_EQ(r.origins, std::vector<uint32_t>{1});
   // Without the flag nothing goes as text.
   Rebuild plain(encode_output(out, false));
-  plain.stream();
+  plain.stream(false);
   EXPECT_EQ(plain.runs, 0);
 }
 
@@ -241,8 +251,9 @@ TEST(TextRuns, DeepNestingIsOneRunWithoutRecursion) {
   TokenStream s({tokens::make_ident("x")});
   for (int i = 0; i < kDepth; ++i) s = TokenStream({tokens::make_group(Delimiter::Parenthesis, s)});
   std::vector<uint8_t> bytes = encode_output(s, true);
-  std::string text = std::string(kDepth, '(') + "x" + std::string(kDepth, ')');
-  std::vector<uint8_t> want = {1, 0, 0, 0, 6};
+  std::string text = "(" + std::string(kDepth, '(') + "x" + std::string(kDepth, ')') + ")";
+  // The table's offset, one entry (run 0), the table: one run.
+  std::vector<uint8_t> want = {13, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 1, 0, 0, 0};
   for (int b = 0; b < 4; ++b) want.push_back(static_cast<uint8_t>(text.size() >> (8 * b)));
   want.insert(want.end(), text.begin(), text.end());
   EXPECT_EQ(bytes, want);

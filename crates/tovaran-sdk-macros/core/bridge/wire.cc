@@ -218,10 +218,12 @@ class StreamEncoder {
           ++end;
         }
         if (weight >= kMinRunWeight) {
-          text_.clear();
-          tokens::print_append(text_, *top.stream, i, end);
+          // Each run goes into the table in parentheses of its own.
+          table_.push_back('(');
+          tokens::print_append(table_, *top.stream, i, end);
+          table_.push_back(')');
           w_.u8(kText);
-          w_.blob(text_.data(), text_.size());
+          w_.u32(runs_in_table_++);
           top.next = end;
           ++top.entries;
           continue;
@@ -298,7 +300,13 @@ class StreamEncoder {
   bool as_input_;
   const TextRuns* runs_;
   std::vector<Pos> stack_;
-  std::string text_;
+  std::string table_;
+  uint32_t runs_in_table_ = 0;
+
+ public:
+  // The text of every run, and how many there are.
+  const std::string& table() const { return table_; }
+  uint32_t runs_in_table() const { return runs_in_table_; }
 };
 
 // All trees of a stream, nested ones included.
@@ -352,12 +360,20 @@ Result<std::vector<TokenStream>, std::string> decode_input(std::span<const uint8
 
 std::vector<uint8_t> encode_output(const TokenStream& stream, bool text_runs) {
   Writer w;
-  if (text_runs) {
-    TextRuns runs(stream);
-    StreamEncoder(w, false, &runs).encode(stream);
-  } else {
+  if (!text_runs) {
     StreamEncoder(w, false, nullptr).encode(stream);
+    return std::move(w.bytes);
   }
+  // The table of runs follows the stream, and the stream starts with where
+  // the table is: the Rust side lexes all runs with one call.
+  w.u32(0);
+  TextRuns runs(stream);
+  StreamEncoder encoder(w, false, &runs);
+  encoder.encode(stream);
+  uint32_t at = static_cast<uint32_t>(w.bytes.size());
+  for (int b = 0; b < 4; ++b) w.bytes[b] = static_cast<uint8_t>(at >> (8 * b));
+  w.u32(encoder.runs_in_table());
+  w.blob(encoder.table().data(), encoder.table().size());
   return std::move(w.bytes);
 }
 

@@ -24,7 +24,10 @@ enum InputFlag : uint32_t {
   // what follows it, so a block that crosses again behind other attributes
   // keeps its numbers.
   kSuffixNumbering = 1u << 9,
-  // The output may carry runs of call-site tokens as text.
+  // The output may carry runs of call-site tokens as text: it starts with
+  // the offset of a table of runs that follows the stream (a u32 count of
+  // runs, then one text holding each run in parentheses), and a text entry
+  // in the stream names its run by number.
   kTextRuns = 1u << 10,
 };
 inline constexpr uint32_t kKnownFlags = kWantTimings | kSuffixNumbering | kTextRuns;
