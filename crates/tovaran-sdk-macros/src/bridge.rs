@@ -102,6 +102,9 @@ pub fn expand(macro_index: u32, args: Option<TokenStream>, item: TokenStream) ->
         Ok(stream) => stream,
         Err(what) => panic!("internal error: malformed output from the macro core: {}", what),
     };
+    // Letting go of the input's handles is part of the call's cost.
+    drop(decoder);
+    drop(encoder);
     record(returned.map(|_| Instant::now()));
     stream
 }
