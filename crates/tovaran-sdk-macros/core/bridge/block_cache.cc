@@ -29,9 +29,11 @@ struct Cache {
   size_t bytes = 0;
 };
 
+// Never torn down: a deep block's teardown belongs on the thread that
+// expands, not on whichever thread runs the exit handlers.
 Cache& cache() {
-  static Cache c;
-  return c;
+  static Cache* c = new Cache;
+  return *c;
 }
 
 size_t hash_of(std::span<const uint8_t> bytes) {
