@@ -8,6 +8,7 @@
 extern crate proc_macro;
 
 mod bridge;
+mod timings;
 
 use proc_macro::TokenStream;
 

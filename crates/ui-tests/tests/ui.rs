@@ -113,9 +113,14 @@ fn diagnostics(stderr: &str) -> Vec<Diag> {
 }
 
 fn compile(fixture: &Path, out_dir: &Path) -> (bool, Vec<Diag>) {
+    compile_with(fixture, out_dir, &[])
+}
+
+fn compile_with(fixture: &Path, out_dir: &Path, envs: &[(&str, &Path)]) -> (bool, Vec<Diag>) {
     let deps = deps_dir();
     let sdk = newest(&deps, "libtovaran_sdk-", ".rlib");
     let output = Command::new(env!("UI_RUSTC"))
+        .envs(envs.iter().map(|(k, v)| (*k, *v)))
         .arg("--edition=2021")
         .arg("--crate-type=lib")
         .arg("--emit=metadata")
@@ -175,4 +180,43 @@ fn fixtures() {
         .collect();
     let failures: Vec<String> = handles.into_iter().flat_map(|h| h.join().unwrap()).collect();
     assert!(failures.is_empty(), "{} fixture(s) failed:\n{}", failures.len(), failures.join("\n"));
+}
+
+// With TOVARAN_TIMINGS every call appends one line of eight integers:
+// `contractimpl` (index 4) and the `contractclient` (10) and
+// `contractspecfn` (2) it emits are calls of their own, and a call that
+// fails still reports.
+#[test]
+fn timing_report() {
+    let dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("timings");
+    std::fs::create_dir_all(&dir).unwrap();
+    let source = dir.join("timed.rs");
+    std::fs::write(
+        &source,
+        "use tovaran_sdk::{contract, contractimpl, symbol_short, Env, Symbol};\n\
+         #[contract] pub struct C;\n\
+         #[contractimpl] impl C { pub fn f(_env: Env, a: u32) -> u32 { a } }\n\
+         pub const S: Symbol = symbol_short!(\"ok\");\n\
+         pub const T: Symbol = symbol_short!(\"far_too_long\");\n",
+    )
+    .unwrap();
+    let report = dir.join("timings.txt");
+    let _ = std::fs::remove_file(&report);
+    let (ok, _) = compile_with(&source, &dir, &[("TOVARAN_TIMINGS", report.as_path())]);
+    assert!(!ok, "the too-long symbol fails");
+    let text = std::fs::read_to_string(&report).expect("the report is written");
+    let mut calls = Vec::new();
+    for line in text.lines() {
+        let fields: Vec<u64> = line.split(' ').map(|f| f.parse().expect(line)).collect();
+        assert_eq!(fields.len(), 8, "{}", line);
+        assert!(fields[1] > 0, "every call here has input: {}", line);
+        calls.push(fields[0]);
+    }
+    calls.sort_unstable();
+    assert_eq!(calls, vec![1, 1, 2, 3, 4, 10]);
+
+    // Without the variable nothing is written.
+    let _ = std::fs::remove_file(&report);
+    compile(&source, &dir);
+    assert!(!report.exists());
 }

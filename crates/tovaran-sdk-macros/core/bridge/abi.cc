@@ -7,19 +7,13 @@
 #include <string>
 
 #include "base/stack.h"
-#include "bridge/wire.h"
-#include "macros/lib.h"
+#include "bridge/call.h"
 
 namespace {
 
 struct Buffer {
   uint8_t* ptr;
   size_t len;
-};
-
-enum Status : int32_t {
-  kOk = 0,
-  kFailed = 1,
 };
 
 void fill(Buffer* out, const void* data, size_t len) {
@@ -30,23 +24,14 @@ void fill(Buffer* out, const void* data, size_t len) {
 
 int32_t fail(Buffer* out, const std::string& message) {
   fill(out, message.data(), message.size());
-  return kFailed;
+  return tovaran::bridge::kFailed;
 }
 
 int32_t expand_here(uint32_t macro_index, const uint8_t* input, size_t input_len, Buffer* out) {
   try {
-    auto streams = tovaran::bridge::decode_input({input, input_len});
-    if (!streams.ok()) return fail(out, "internal error: bad macro input: " + streams.error());
-    auto macro = tovaran::macros::macro_from_index(macro_index);
-    if (!macro) return fail(out, "internal error: unknown macro index");
-    auto& s = streams.value();
-    tovaran::tokens::TokenStream args = s.size() == 2 ? s[0] : tovaran::tokens::TokenStream();
-    tovaran::tokens::TokenStream item = s.back();
-    tovaran::tokens::Expansion result = tovaran::macros::expand(*macro, args, item);
-    if (!result.ok()) return fail(out, result.error().message);
-    std::vector<uint8_t> bytes = tovaran::bridge::encode_output(result.value());
-    fill(out, bytes.data(), bytes.size());
-    return kOk;
+    tovaran::bridge::CallResult result = tovaran::bridge::run_call(macro_index, {input, input_len});
+    fill(out, result.bytes.data(), result.bytes.size());
+    return result.status;
   } catch (const std::exception& e) {
     return fail(out, std::string("internal error: ") + e.what());
   } catch (...) {
@@ -63,7 +48,7 @@ extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, si
                                   Buffer* out) {
   out->ptr = nullptr;
   out->len = 0;
-  int32_t status = kFailed;
+  int32_t status = tovaran::bridge::kFailed;
   auto ran = tovaran::stack::run_on_stack(
       [&] { status = expand_here(macro_index, input, input_len, out); });
   if (!ran.ok()) return fail(out, "internal error: " + ran.error());

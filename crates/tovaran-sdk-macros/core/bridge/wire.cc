@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "base/unicode.h"
+#include "bridge/block_cache.h"
+#include "bridge/text_runs.h"
+#include "tokens/printer.h"
 
 namespace tovaran::bridge {
 
@@ -26,6 +29,27 @@ enum Tag : uint8_t {
   kLiteral = 3,
   kByteString = 4,
   kInputTree = 5,
+  kText = 6,
+};
+
+// Input tree numbering: pre-order from 0, or from the end (kSuffixNumbering).
+struct Numbering {
+  uint32_t next = 0;
+  bool from_end = false;
+  uint32_t total = 0;
+
+  // Numbers the next tree of the pre-order; false when the input holds more
+  // trees than it announced.
+  bool take(uint32_t& index) {
+    uint32_t k = next++;
+    if (!from_end) {
+      index = k;
+      return true;
+    }
+    if (k >= total) return false;
+    index = total - 1 - k;
+    return true;
+  }
 };
 
 class Reader {
@@ -52,6 +76,9 @@ class Reader {
     return true;
   }
   bool at_end() const { return pos_ == bytes_.size(); }
+  // The bytes from here to the end, and a jump past them.
+  std::span<const uint8_t> rest() const { return bytes_.subspan(pos_); }
+  void skip_rest() { pos_ = bytes_.size(); }
 
  private:
   std::span<const uint8_t> bytes_;
@@ -67,25 +94,50 @@ struct Frame {
   uint32_t origin;  // of the group that owns this frame
 };
 
-Result<TokenStream, std::string> decode_stream(Reader& r, uint32_t& next_index) {
+// With `cache_tail`, the stream is the input's last and numbered from the
+// end: its last tree, when a large group, runs to the end of the input and
+// is looked up in the block cache, or remembered there once decoded.
+Result<TokenStream, std::string> decode_stream(Reader& r, Numbering& numbering, bool cache_tail) {
   const std::string truncated = "truncated input";
   std::vector<Frame> stack;
   uint32_t count;
   if (!r.u32(count)) return Err{truncated};
   stack.push_back({count, {}, Delimiter::None, tokens::kNoOrigin});
+  std::span<const uint8_t> tail;
+  uint32_t tail_first = 0;
   while (true) {
     Frame& top = stack.back();
+    if (cache_tail && stack.size() == 1 && top.remaining == 1 && r.rest().size() >= kMinCachedBlockBytes &&
+        r.rest()[0] == kGroup) {
+      tail = r.rest();
+      tail_first = numbering.next;
+      if (auto hit = find_block(tail)) {
+        if (hit->tree_count > numbering.total - numbering.next) {
+          return Err{std::string("more input trees than announced")};
+        }
+        numbering.next += hit->tree_count;
+        top.trees.push_back(std::move(hit->tree));
+        top.remaining = 0;
+        r.skip_rest();
+        continue;
+      }
+      cache_tail = false;
+    }
     if (top.remaining == 0) {
       Frame done = std::move(stack.back());
       stack.pop_back();
       TokenStream s(std::move(done.trees));
-      if (stack.empty()) return s;
+      if (stack.empty()) {
+        if (!tail.empty() && r.at_end()) remember_block(tail, {s[s.size() - 1], numbering.next - tail_first});
+        return s;
+      }
       Span span{done.origin + 1};
       stack.back().trees.emplace_back(Group{done.delimiter, std::move(s), span}, done.origin);
       continue;
     }
     --top.remaining;
-    uint32_t index = next_index++;
+    uint32_t index;
+    if (!numbering.take(index)) return Err{std::string("more input trees than announced")};
     Span span{index + 1};
     uint8_t tag;
     if (!r.u8(tag)) return Err{truncated};
@@ -138,54 +190,135 @@ class Writer {
   std::vector<uint8_t> bytes;
 };
 
-// Output streams are encoded with an explicit stack too.
-void encode_stream(Writer& w, const TokenStream& root, bool as_input) {
+// Output streams are encoded with an explicit stack too. Each stream's count
+// of entries is written when the stream ends: with text runs, one entry may
+// stand for many trees.
+class StreamEncoder {
+ public:
+  StreamEncoder(Writer& w, bool as_input, const TextRuns* runs)
+      : w_(w), as_input_(as_input), runs_(runs) {}
+
+  void encode(const TokenStream& root) {
+    open(root, 0);
+    while (!stack_.empty()) {
+      Pos& top = stack_.back();
+      if (top.next == top.stream->size()) {
+        close();
+        continue;
+      }
+      size_t i = top.next;
+      if (runs_ && top.ok[i]) {
+        size_t end = i;
+        uint32_t weight = 0;
+        while (end < top.stream->size() && top.ok[end]) {
+          weight += runs_->weight((*top.stream)[end], top.ids[end]);
+          ++end;
+        }
+        if (weight >= kMinRunWeight) {
+          // Each run goes into the table in parentheses of its own.
+          table_.push_back('(');
+          tokens::print_append(table_, *top.stream, i, end);
+          table_.push_back(')');
+          w_.u8(kText);
+          w_.u32(runs_in_table_++);
+          top.next = end;
+          ++top.entries;
+          continue;
+        }
+      }
+      ++top.next;
+      ++top.entries;
+      tree((*top.stream)[i], runs_ ? top.ids[i] + 1 : 0);
+    }
+  }
+
+ private:
+  // A run this short is cheaper built token by token on the Rust side than
+  // lexed.
+  static constexpr uint32_t kMinRunWeight = 3;
+
   struct Pos {
     const TokenStream* stream;
     size_t next;
+    size_t count_at;  // where the stream's entry count goes
+    uint32_t entries;
+    // With text runs: which trees may go as text, and the groups' numbers.
+    std::vector<uint8_t> ok;
+    std::vector<uint32_t> ids;
   };
-  std::vector<Pos> stack{{&root, 0}};
-  w.u32(static_cast<uint32_t>(root.size()));
-  while (!stack.empty()) {
-    Pos& top = stack.back();
-    if (top.next == top.stream->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const TokenTree& t = (*top.stream)[top.next++];
-    if (!as_input && t.origin() != tokens::kNoOrigin) {
-      w.u8(kInputTree);
-      w.u32(t.origin());
-      continue;
-    }
-    if (const Group* g = t.group()) {
-      w.u8(kGroup);
-      w.u8(static_cast<uint8_t>(g->delimiter));
-      if (!as_input) w.u32(g->span.handle);
-      w.u32(static_cast<uint32_t>(g->stream.size()));
-      stack.push_back({&g->stream, 0});
+
+  void open(const TokenStream& s, uint32_t first_group) {
+    Pos p{&s, 0, w_.bytes.size(), 0, {}, {}};
+    w_.u32(0);
+    if (runs_) runs_->mark(s, first_group, p.ok, p.ids);
+    stack_.push_back(std::move(p));
+  }
+
+  void close() {
+    const Pos& p = stack_.back();
+    for (int b = 0; b < 4; ++b) w_.bytes[p.count_at + b] = static_cast<uint8_t>(p.entries >> (8 * b));
+    stack_.pop_back();
+  }
+
+  // `inner_group`: with text runs, the number of a group's first group.
+  void tree(const TokenTree& t, uint32_t inner_group) {
+    if (!as_input_ && t.origin() != tokens::kNoOrigin) {
+      w_.u8(kInputTree);
+      w_.u32(t.origin());
+    } else if (const Group* g = t.group()) {
+      w_.u8(kGroup);
+      w_.u8(static_cast<uint8_t>(g->delimiter));
+      if (!as_input_) w_.u32(g->span.handle);
+      open(g->stream, inner_group);
     } else if (const Ident* i = t.ident()) {
-      w.u8(kIdent);
-      w.u8(i->raw ? 1 : 0);
-      if (!as_input) w.u32(i->span.handle);
-      w.blob(i->text.data(), i->text.size());
+      w_.u8(kIdent);
+      w_.u8(i->raw ? 1 : 0);
+      if (!as_input_) w_.u32(i->span.handle);
+      w_.blob(i->text.data(), i->text.size());
     } else if (const Punct* p = t.punct()) {
-      w.u8(kPunct);
-      w.u8(static_cast<uint8_t>(p->ch));
-      w.u8(p->spacing == Spacing::Joint ? 1 : 0);
-      if (!as_input) w.u32(p->span.handle);
+      w_.u8(kPunct);
+      w_.u8(static_cast<uint8_t>(p->ch));
+      w_.u8(p->spacing == Spacing::Joint ? 1 : 0);
+      if (!as_input_) w_.u32(p->span.handle);
     } else if (const Literal* l = t.literal()) {
-      if (l->bytes && !as_input) {
-        w.u8(kByteString);
-        w.u32(l->span.handle);
-        w.blob(l->bytes->data(), l->bytes->size());
+      if (l->bytes && !as_input_) {
+        w_.u8(kByteString);
+        w_.u32(l->span.handle);
+        w_.blob(l->bytes->data(), l->bytes->size());
       } else {
-        w.u8(kLiteral);
-        if (!as_input) w.u32(l->span.handle);
-        w.blob(l->text.data(), l->text.size());
+        w_.u8(kLiteral);
+        if (!as_input_) w_.u32(l->span.handle);
+        w_.blob(l->text.data(), l->text.size());
       }
     }
   }
+
+  Writer& w_;
+  bool as_input_;
+  const TextRuns* runs_;
+  std::vector<Pos> stack_;
+  std::string table_;
+  uint32_t runs_in_table_ = 0;
+
+ public:
+  // The text of every run, and how many there are.
+  const std::string& table() const { return table_; }
+  uint32_t runs_in_table() const { return runs_in_table_; }
+};
+
+// All trees of a stream, nested ones included.
+uint32_t count_trees(const TokenStream& root) {
+  uint32_t n = 0;
+  std::vector<const TokenStream*> todo{&root};
+  while (!todo.empty()) {
+    const TokenStream* s = todo.back();
+    todo.pop_back();
+    n += static_cast<uint32_t>(s->size());
+    for (const TokenTree& t : *s) {
+      if (const Group* g = t.group()) todo.push_back(&g->stream);
+    }
+  }
+  return n;
 }
 
 // The input trees in the pre-order numbering of decode_input.
@@ -322,31 +455,66 @@ class OutputDecoder {
 
 }  // namespace
 
-Result<std::vector<TokenStream>, std::string> decode_input(std::span<const uint8_t> bytes) {
+Result<Input, std::string> decode_call(std::span<const uint8_t> bytes) {
   Reader r(bytes);
-  uint32_t count;
-  if (!r.u32(count) || count < 1 || count > 2) return Err{std::string("bad stream count")};
-  std::vector<TokenStream> streams;
-  uint32_t next_index = 0;
+  uint32_t head;
+  if (!r.u32(head)) return Err{std::string("bad stream count")};
+  uint32_t count = head & 0xff;
+  Input in;
+  in.flags = head & ~0xffu;
+  if (count < 1 || count > 2 || (in.flags & ~kKnownFlags)) return Err{std::string("bad stream count")};
+  Numbering numbering;
+  if (in.flags & kSuffixNumbering) {
+    numbering.from_end = true;
+    if (!r.u32(numbering.total)) return Err{std::string("truncated input")};
+  }
   for (uint32_t i = 0; i < count; ++i) {
-    auto s = decode_stream(r, next_index);
+    bool last = i + 1 == count;
+    auto s = decode_stream(r, numbering, last && numbering.from_end);
     if (!s.ok()) return Err{std::move(s).error()};
-    streams.push_back(std::move(s).value());
+    in.streams.push_back(std::move(s).value());
   }
   if (!r.at_end()) return Err{std::string("trailing input bytes")};
-  return streams;
+  if (numbering.from_end && numbering.next != numbering.total) {
+    return Err{std::string("fewer input trees than announced")};
+  }
+  return in;
 }
 
-std::vector<uint8_t> encode_output(const TokenStream& stream) {
+Result<std::vector<TokenStream>, std::string> decode_input(std::span<const uint8_t> bytes) {
+  auto in = decode_call(bytes);
+  if (!in.ok()) return Err{std::move(in).error()};
+  return std::move(in.value().streams);
+}
+
+std::vector<uint8_t> encode_output(const TokenStream& stream, bool text_runs) {
   Writer w;
-  encode_stream(w, stream, false);
+  if (!text_runs) {
+    StreamEncoder(w, false, nullptr).encode(stream);
+    return std::move(w.bytes);
+  }
+  // The table of runs follows the stream, and the stream starts with where
+  // the table is: the Rust side lexes all runs with one call.
+  w.u32(0);
+  TextRuns runs(stream);
+  StreamEncoder encoder(w, false, &runs);
+  encoder.encode(stream);
+  uint32_t at = static_cast<uint32_t>(w.bytes.size());
+  for (int b = 0; b < 4; ++b) w.bytes[b] = static_cast<uint8_t>(at >> (8 * b));
+  w.u32(encoder.runs_in_table());
+  w.blob(encoder.table().data(), encoder.table().size());
   return std::move(w.bytes);
 }
 
-std::vector<uint8_t> encode_input(const std::vector<TokenStream>& streams) {
+std::vector<uint8_t> encode_input(const std::vector<TokenStream>& streams, uint32_t flags) {
   Writer w;
-  w.u32(static_cast<uint32_t>(streams.size()));
-  for (const auto& s : streams) encode_stream(w, s, true);
+  w.u32(static_cast<uint32_t>(streams.size()) | flags);
+  if (flags & kSuffixNumbering) {
+    uint32_t total = 0;
+    for (const auto& s : streams) total += count_trees(s);
+    w.u32(total);
+  }
+  for (const auto& s : streams) StreamEncoder(w, true, nullptr).encode(s);
   return std::move(w.bytes);
 }
 

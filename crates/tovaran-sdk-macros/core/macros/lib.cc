@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "base/phase_clock.h"
 #include "macros/symbol.h"
 #include "tokens/literal.h"
 
@@ -55,6 +56,7 @@ Result<TokenTree, Errors> one_string_literal(const TokenStream& input) {
 Expansion symbol_macro(const TokenStream& input, std::string_view crate) {
   auto lit = one_string_literal(input);
   if (!lit.ok()) return lit.error().to_compile_errors();
+  note_parsed();
   return short_symbol(path_of(crate), lit.value());
 }
 

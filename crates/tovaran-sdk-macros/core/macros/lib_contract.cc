@@ -1,5 +1,6 @@
 // The `contract` entry: the struct as received, then its client type.
 #include "args/records.h"
+#include "base/phase_clock.h"
 #include "macros/derive_client.h"
 #include "macros/lib.h"
 #include "syntax/item.h"
@@ -14,6 +15,7 @@ Expansion contract(const TokenStream& args, const TokenStream& item) {
   if (!record.ok()) return record.error().to_compile_errors();
   auto parsed = syntax::parse_item_struct(item);
   if (!parsed.ok()) return parsed.error().to_compile_errors();
+  note_parsed();
 
   std::string type_text = parsed->ident.printed();
   TokenStream client =

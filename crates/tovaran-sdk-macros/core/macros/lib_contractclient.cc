@@ -1,6 +1,7 @@
 // The `contractclient` entry: the trait or impl block as received, the
 // client type unless `impl_only`, then the client's methods.
 #include "args/records.h"
+#include "base/phase_clock.h"
 #include "macros/derive_client.h"
 #include "macros/lib.h"
 #include "macros/syntax_ext.h"
@@ -15,6 +16,7 @@ Expansion contractclient(const TokenStream& args, const TokenStream& item) {
   if (!record.ok()) return record.error().to_compile_errors();
   auto parsed = parse_has_fns_item(item);
   if (!parsed.ok()) return parsed.error().to_compile_errors();
+  note_parsed();
 
   TokenStream crate_path = record->crate_path.tokens();
   std::vector<Fn> fns = has_fns_item_fns(parsed.value());

@@ -2,6 +2,7 @@
 // its SHA-256 digest was checked against the one written in the call.
 #include "args/records.h"
 #include "base/fs.h"
+#include "base/phase_clock.h"
 #include "base/sha256.h"
 #include "macros/lib.h"
 #include "macros/path.h"
@@ -16,6 +17,7 @@ using tokens::TokenStream;
 Expansion contractfile(const TokenStream& input) {
   auto args = args::ContractFileArgs::decode(input);
   if (!args.ok()) return args.error().to_compile_errors();
+  note_parsed();
   std::string path = TOVARAN_TRY(abs_from_rel_to_manifest(args->file));
   auto bytes = fs::read_file(path);
   if (!bytes.ok()) return Errors(Span::call_site(), bytes.error()).to_compile_errors();

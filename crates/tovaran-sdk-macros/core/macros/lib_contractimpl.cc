@@ -2,6 +2,7 @@
 // two attributes that make the client methods and the spec entries of the
 // same block.
 #include "args/records.h"
+#include "base/phase_clock.h"
 #include "macros/derive_fn.h"
 #include "macros/lib.h"
 #include "macros/syntax_ext.h"
@@ -30,6 +31,7 @@ Expansion contractimpl(const TokenStream& args, const TokenStream& item) {
   if (!record.ok()) return record.error().to_compile_errors();
   auto parsed = syntax::parse_item_impl(item);
   if (!parsed.ok()) return parsed.error().to_compile_errors();
+  note_parsed();
   const syntax::ItemImpl& block = parsed.value();
 
   TokenStream crate_path = record->crate_path.tokens();

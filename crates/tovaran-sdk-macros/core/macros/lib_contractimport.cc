@@ -5,6 +5,7 @@
 
 #include "args/records.h"
 #include "base/fs.h"
+#include "base/phase_clock.h"
 #include "macros/lib.h"
 #include "macros/path.h"
 #include "spec_rust/lib.h"
@@ -20,6 +21,7 @@ using tokens::TokenStream;
 Expansion contractimport(const TokenStream& input) {
   auto args = args::ContractImportArgs::decode(input);
   if (!args.ok()) return args.error().to_compile_errors();
+  note_parsed();
   std::string path = TOVARAN_TRY(abs_from_rel_to_manifest(args->file));
   auto wasm = fs::read_file(path);
   if (!wasm.ok()) return Errors(Span::call_site(), wasm.error()).to_compile_errors();

@@ -1,6 +1,7 @@
 // The `contractmeta` entry: one encoded meta entry as a static in the
 // "contractmetav0" section.
 #include "args/records.h"
+#include "base/phase_clock.h"
 #include "macros/lib.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
@@ -39,6 +40,7 @@ TokenStream error(const xdr::Error& e) { return Errors(Span::call_site(), e.disp
 Expansion contractmeta(const TokenStream& input) {
   auto args = args::MetadataArgs::decode(input);
   if (!args.ok()) return args.error().to_compile_errors();
+  note_parsed();
   auto key = xdr::StringM<UINT32_MAX>::try_from(std::string_view(args->key));
   if (!key.ok()) return error(key.error());
   auto val = xdr::StringM<UINT32_MAX>::try_from(std::string_view(args->val));

@@ -1,5 +1,6 @@
 // The `contractspecfn` entry: the block as received, then its spec entries.
 #include "args/records.h"
+#include "base/phase_clock.h"
 #include "macros/derive_spec_fn.h"
 #include "macros/lib.h"
 #include "macros/syntax_ext.h"
@@ -14,6 +15,7 @@ Expansion contractspecfn(const TokenStream& args, const TokenStream& item) {
   if (!record.ok()) return record.error().to_compile_errors();
   auto parsed = parse_has_fns_item(item);
   if (!parsed.ok()) return parsed.error().to_compile_errors();
+  note_parsed();
 
   const bool export_ = record->export_.value_or(true);
   tokens::TokenStreamBuilder out;

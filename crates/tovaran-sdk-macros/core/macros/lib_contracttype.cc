@@ -2,6 +2,7 @@
 // shape, behind the item as parsed.
 #include <algorithm>
 
+#include "base/phase_clock.h"
 #include "macros/derive_enum.h"
 #include "macros/derive_enum_int.h"
 #include "macros/derive_struct.h"
@@ -63,6 +64,7 @@ Expansion type_macro_entry(const TokenStream& args, const TokenStream& item,
   if (!decoded.ok()) return decoded.error().to_compile_errors();
   auto parsed = syntax::parse_derive_input(item);
   if (!parsed.ok()) return parsed.error().to_compile_errors();
+  note_parsed();
   TypeMacroInput in{std::move(decoded).value(), {}, std::move(parsed).value()};
   in.crate_path = in.args.crate_path.tokens();
   in.exported = in.args.export_.value_or(in.item.vis().is_public());

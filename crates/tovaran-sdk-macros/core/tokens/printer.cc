@@ -10,20 +10,23 @@ namespace {
 
 class Printer {
  public:
-  std::string take() { return std::move(out_); }
+  explicit Printer(std::string& out) : out_(out) {}
 
-  void stream(const TokenStream& s) {
-    // Each frame is a stream being printed and the delimiter that closes it
-    // (none for the outermost stream and for invisible groups).
+  // Prints the trees [first, last) of `s`.
+  void stream(const TokenStream& s, size_t first, size_t last) {
+    // Each frame is a stream being printed, where it ends, and the delimiter
+    // that closes it (none for the outermost stream and for invisible
+    // groups).
     struct Frame {
       const TokenStream* stream;
       size_t next;
+      size_t end;
       char close;
     };
-    std::vector<Frame> stack{{&s, 0, 0}};
+    std::vector<Frame> stack{{&s, first, last, 0}};
     while (!stack.empty()) {
       Frame& f = stack.back();
-      if (f.next == f.stream->size()) {
+      if (f.next == f.end) {
         if (f.close) {
           out_.push_back(f.close);
           end_word();
@@ -46,7 +49,7 @@ class Printer {
           end_word();
           at_start_ = true;
         }
-        stack.push_back({&g->stream, 0, close});
+        stack.push_back({&g->stream, 0, g->stream.size(), close});
         continue;
       }
       leaf(t);
@@ -87,7 +90,7 @@ class Printer {
     out_.push_back(' ');
   }
 
-  std::string out_;
+  std::string& out_;
   bool at_start_ = true;  // nothing yet, or just after an opening delimiter
   bool joint_ = false;    // the last token was a joint punct
 };
@@ -95,19 +98,25 @@ class Printer {
 }  // namespace
 
 std::string print(const TokenStream& stream) {
-  Printer p;
-  p.stream(stream);
-  return p.take();
+  std::string out;
+  Printer(out).stream(stream, 0, stream.size());
+  return out;
 }
 
 std::string print(const TokenTree& tree) {
-  Printer p;
+  std::string out;
+  Printer p(out);
   if (tree.group()) {
-    p.stream(TokenStream(std::vector<TokenTree>{tree}));  // shares the group's stream
+    TokenStream one(std::vector<TokenTree>{tree});  // shares the group's stream
+    p.stream(one, 0, 1);
   } else {
     p.leaf(tree);
   }
-  return p.take();
+  return out;
+}
+
+void print_append(std::string& out, const TokenStream& stream, size_t first, size_t last) {
+  Printer(out).stream(stream, first, last);
 }
 
 }  // namespace tovaran::tokens

@@ -13,4 +13,8 @@ namespace tovaran::tokens {
 std::string print(const TokenStream& stream);
 std::string print(const TokenTree& tree);
 
+// Appends the trees [first, last) of `stream` to `out`, printed as above
+// (the first without a space before it).
+void print_append(std::string& out, const TokenStream& stream, size_t first, size_t last);
+
 }  // namespace tovaran::tokens
