@@ -67,13 +67,15 @@ fn main() {
         .arg(&build_dir)
         .arg("-DTOVARAN_TESTS=OFF")
         .arg("-DCMAKE_BUILD_TYPE=Release")
-        // One translation unit per batch of sources: the core's headers are
-        // parsed and its templates instantiated a few times instead of once
-        // per file, which is most of a cold build's cost. -O2 costs less to
-        // compile than -O3 and expands as fast; without interposition of
-        // the core's own functions (nothing outside links against them)
-        // calls within a batch can be inlined as within a file.
+        // One translation unit per batch of up to 16 sources (one or two per
+        // library): the core's headers are parsed and its templates
+        // instantiated a few times instead of once per file, which is most
+        // of a cold build's cost. -O2 costs less to compile than -O3 and
+        // expands as fast; without interposition of the core's own
+        // functions (nothing outside links against them) calls within a
+        // batch can be inlined as within a file.
         .arg("-DCMAKE_UNITY_BUILD=ON")
+        .arg("-DCMAKE_UNITY_BUILD_BATCH_SIZE=16")
         .arg("-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG -fno-semantic-interposition")
         .arg(format!("-DCMAKE_ARCHIVE_OUTPUT_DIRECTORY={}", build_dir.join("lib").display()))
         .arg(format!("-DTOVARAN_RUSTC_VERSION={}", rustc_version))
