@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-#include "xdr/curr/generated.h"
+#include "xdr/curr/generated_codec.h"
 
 namespace {
 

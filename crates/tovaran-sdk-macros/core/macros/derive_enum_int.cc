@@ -38,10 +38,6 @@ const quote::Template kIntEnum(R"(
   }
 )");
 
-const quote::Template kDecodeArm(R"(
-  $value => Self::$variant
-)");
-
 const quote::Template kEncodeArm(R"(
   $enum::$variant => $value.into()
 )");
@@ -51,6 +47,10 @@ constexpr std::string_view kNotU32 =
     "unsupported discriminant value on enum variant, must be parseable as u32";
 
 }  // namespace
+
+const quote::Template kIntDecodeArm(R"(
+  $value => Self::$variant
+)");
 
 uint32_t int_case_value(const syntax::Variant& variant, tokens::Errors& errors) {
   if (!variant.discriminant) {
@@ -104,7 +104,7 @@ tokens::Expansion derive_type_enum_int(const tokens::TokenStream& crate_path,
   for (const syntax::Variant& v : variants) {
     auto spec = int_case<xdr::ScSpecUdtEnumCaseV0>(v, errors);
     quote::Bindings b = int_arm_bindings(crate_path, ident, v, spec.value);
-    decode_arms.push_back(TOVARAN_TRY(kDecodeArm.expand(b)));
+    decode_arms.push_back(TOVARAN_TRY(kIntDecodeArm.expand(b)));
     encode_arms.push_back(TOVARAN_TRY(kEncodeArm.expand(b)));
     cases.push_back(std::move(spec));
   }

@@ -58,4 +58,7 @@ template <typename Case>
                                                const tokens::Ident& enum_ident,
                                                const syntax::Variant& variant, uint32_t value);
 
+// The arm that turns a case value back into its variant, over those bindings.
+extern const quote::Template kIntDecodeArm;
+
 }  // namespace tovaran::macros

@@ -109,10 +109,6 @@ const quote::Template kErrorEnum(R"(
   }
 )");
 
-const quote::Template kDecodeArm(R"(
-  $value => Self::$variant
-)");
-
 const quote::Template kErrorArm(R"(
   $enum::$variant => $crate_path::Error::from_contract_error($value)
 )");
@@ -135,7 +131,7 @@ tokens::Expansion derive_type_error_enum_int(const tokens::TokenStream& crate_pa
   for (const syntax::Variant& v : variants) {
     auto spec = int_case<xdr::ScSpecUdtErrorEnumCaseV0>(v, errors);
     quote::Bindings b = int_arm_bindings(crate_path, ident, v, spec.value);
-    decode_arms.push_back(TOVARAN_TRY(kDecodeArm.expand(b)));
+    decode_arms.push_back(TOVARAN_TRY(kIntDecodeArm.expand(b)));
     error_arms.push_back(TOVARAN_TRY(kErrorArm.expand(b)));
     invoke_arms.push_back(TOVARAN_TRY(kInvokeArm.expand(b)));
     cases.push_back(std::move(spec));

@@ -43,8 +43,6 @@ const quote::Template kRootedCallPath("<$self_ty>::$method");
 const quote::Template kEnvByRef("&env,");
 const quote::Template kEnvByValue("env.clone(),");
 
-constexpr std::string_view kCheckAuth = "__check_auth";
-
 }  // namespace
 
 std::optional<tokens::Ident> impl_trait_name(const syntax::ItemImpl& block) {

@@ -45,7 +45,6 @@ const quote::Template kSpecFn(R"(
 using ArgName = xdr::StringM<30>;
 using Inputs = xdr::VecM<ScSpecFunctionInputV0, 10>;
 
-constexpr std::string_view kCheckAuth = "__check_auth";
 constexpr size_t kMaxInputs = Inputs::max_len();
 constexpr size_t kMaxArgName = ArgName::max_len();
 constexpr size_t kMaxFnName = xdr::StringM<32>::max_len();

@@ -13,7 +13,7 @@ using tokens::TokenStream;
 
 namespace {
 
-Expansion dispatch(const TypeMacroInput& in) {
+Expansion error_dispatch(const TypeMacroInput& in) {
   if (const syntax::ItemStruct* s = in.item.as_struct()) {
     return tokens::Errors(s->struct_token, "structs are unsupported as contract errors")
         .to_compile_errors();
@@ -38,7 +38,7 @@ Expansion dispatch(const TypeMacroInput& in) {
 }  // namespace
 
 Expansion contracterror(const TokenStream& args, const TokenStream& item) {
-  return type_macro_entry(args, item, dispatch);
+  return type_macro_entry(args, item, error_dispatch);
 }
 
 }  // namespace tovaran::macros

@@ -69,7 +69,7 @@ constexpr std::array<GenericName, 6> kGenericNames = {{
     {"Hash", Generic::Hash, "incorrect number of generic arguments, expect one for Hash<N>"},
 }};
 
-constexpr std::string_view kUnsupported = "unsupported type";
+constexpr std::string_view kUnsupportedType = "unsupported type";
 constexpr std::string_view kUdtGenerics =
     "generics unsupported on user-defined types in contract functions";
 constexpr std::string_view kHashNotAllowed =
@@ -162,7 +162,7 @@ Mapped map_generic(const Type& ty, const syntax::AngleBracketedArgs& angle, std:
       if (!allow_hash) return Err{at_type(ty, kHashNotAllowed)};
       return map_byte_count(ty, args, entry->count_error);
   }
-  return Err{at_type(ty, kUnsupported)};
+  return Err{at_type(ty, kUnsupportedType)};
 }
 
 Mapped map_plain(const Type& ty, const std::string& name) {
@@ -178,7 +178,7 @@ Mapped map_plain(const Type& ty, const std::string& name) {
 }
 
 Mapped map_path(const Type& ty, const syntax::TypePath& p, bool allow_hash, uint32_t& depth) {
-  if (p.qself || p.path.segments.empty()) return Err{at_type(ty, kUnsupported)};
+  if (p.qself || p.path.segments.empty()) return Err{at_type(ty, kUnsupportedType)};
   const syntax::PathSegment& last = p.path.segments.back();
   // A raw identifier keeps its prefix: `r#Val` names a user type.
   const std::string name = last.ident.printed();
@@ -186,7 +186,7 @@ Mapped map_path(const Type& ty, const syntax::TypePath& p, bool allow_hash, uint
   if (const auto* angle = last.arguments.angle()) {
     return map_generic(ty, *angle, name, allow_hash, depth);
   }
-  return Err{at_type(ty, kUnsupported)};
+  return Err{at_type(ty, kUnsupportedType)};
 }
 
 Mapped map_tuple(const Type& ty, const syntax::TypeTuple& t, uint32_t& depth) {
@@ -205,7 +205,7 @@ Mapped map(const Type& ty, bool allow_hash, uint32_t& depth) {
   if (guard.exceeded()) return Err{at_type(ty, kTooDeep)};
   if (const auto* p = ty.path()) return map_path(ty, *p, allow_hash, depth);
   if (const auto* t = ty.tuple()) return map_tuple(ty, *t, depth);
-  return Err{at_type(ty, kUnsupported)};
+  return Err{at_type(ty, kUnsupportedType)};
 }
 
 }  // namespace

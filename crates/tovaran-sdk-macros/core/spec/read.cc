@@ -1,6 +1,8 @@
 // The spec section reader.
 #include "spec/read.h"
 
+#include "xdr/curr/generated_codec.h"
+
 namespace tovaran::spec {
 namespace {
 

@@ -8,9 +8,9 @@ namespace tovaran::syntax {
 
 using tokens::Delimiter;
 
-namespace {
-
 bool peek_single_colon(const Cursor& c) { return c.peek_punct(":") && !c.peek_punct("::"); }
+
+namespace {
 
 // 'b + 'c, a trailing `+` allowed.
 PResult<std::vector<Lifetime>> parse_lifetime_bounds(Cursor& c) {

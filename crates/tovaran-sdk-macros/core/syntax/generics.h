@@ -84,5 +84,7 @@ struct Generics {
 [[nodiscard]] PResult<Generics> parse_opt_generics(Cursor& c);
 [[nodiscard]] PResult<std::optional<WhereClause>> parse_opt_where_clause(Cursor& c);
 [[nodiscard]] PResult<GenericParam> parse_generic_param(Cursor& c);
+// A `:` that is not the start of `::` (a bound list or a type follows).
+bool peek_single_colon(const Cursor& c);
 
 }  // namespace tovaran::syntax

@@ -23,8 +23,6 @@ const TokenSlice& DeriveInput::slice() const {
 
 namespace {
 
-bool peek_single_colon(const Cursor& c) { return c.peek_punct(":") && !c.peek_punct("::"); }
-
 // Contextual keywords: identifiers that act as keywords before an item.
 bool peek_contextual(const Cursor& c, std::string_view word, size_t n = 0) {
   auto* t = c.peek(n);

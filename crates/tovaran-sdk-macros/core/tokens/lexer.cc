@@ -13,8 +13,6 @@ namespace tovaran::tokens {
 
 namespace {
 
-char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
-
 bool is_punct_char(char c) {
   switch (c) {
     case '=': case '<': case '>': case '!': case '~': case '+': case '-': case '*': case '/':
@@ -58,10 +56,10 @@ size_t white_space_length(std::string_view s, size_t i) {
     case ' ': case '\t': case '\n': case '\r': case '\v': case '\f':
       return 1;
     case '\xC2':
-      return at(s, i + 1) == '\x85' ? 2 : 0;  // U+0085
+      return byte_at(s, i + 1) == '\x85' ? 2 : 0;  // U+0085
     case '\xE2':
-      if (at(s, i + 1) == '\x80') {
-        char c = at(s, i + 2);
+      if (byte_at(s, i + 1) == '\x80') {
+        char c = byte_at(s, i + 2);
         // U+200E, U+200F, U+2028, U+2029
         if (c == '\x8E' || c == '\x8F' || c == '\xA8' || c == '\xA9') return 3;
       }
@@ -151,13 +149,13 @@ class Lexer {
     while (pos_ < src_.size()) {
       if (size_t n = white_space_length(src_, pos_)) {
         pos_ += n;
-      } else if (src_[pos_] == '/' && at(src_, pos_ + 1) == '/') {
+      } else if (src_[pos_] == '/' && byte_at(src_, pos_ + 1) == '/') {
         size_t start = pos_;
         size_t end = src_.find('\n', pos_);
         if (end == std::string_view::npos) end = src_.size();
         pos_ = end;
         // `///` is an outer doc comment unless it is `////...`; `//!` inner.
-        char third = at(src_, start + 2), fourth = at(src_, start + 3);
+        char third = byte_at(src_, start + 2), fourth = byte_at(src_, start + 3);
         bool outer = third == '/' && !(start + 3 < end && fourth == '/');
         bool inner = third == '!';
         if (outer || inner) {
@@ -165,15 +163,15 @@ class Lexer {
           if (!body.empty() && body.back() == '\r') body.remove_suffix(1);  // CR LF line ends
           TOVARAN_TRY(doc(out, body, inner, start));
         }
-      } else if (src_[pos_] == '/' && at(src_, pos_ + 1) == '*') {
+      } else if (src_[pos_] == '/' && byte_at(src_, pos_ + 1) == '*') {
         size_t start = pos_;
         pos_ += 2;
         size_t depth = 1;
         while (pos_ < src_.size() && depth > 0) {
-          if (src_[pos_] == '/' && at(src_, pos_ + 1) == '*') {
+          if (src_[pos_] == '/' && byte_at(src_, pos_ + 1) == '*') {
             ++depth;
             pos_ += 2;
-          } else if (src_[pos_] == '*' && at(src_, pos_ + 1) == '/') {
+          } else if (src_[pos_] == '*' && byte_at(src_, pos_ + 1) == '/') {
             --depth;
             pos_ += 2;
           } else {
@@ -183,7 +181,7 @@ class Lexer {
         if (depth > 0) return error_at("unterminated block comment", start);
         // `/**` is an outer doc comment unless it is `/***` or `/**/`;
         // `/*!` is inner.
-        char third = at(src_, start + 2), fourth = at(src_, start + 3);
+        char third = byte_at(src_, start + 2), fourth = byte_at(src_, start + 3);
         bool outer = third == '*' && fourth != '*' && fourth != '/';
         bool inner = third == '!';
         if (outer || inner) {
@@ -204,7 +202,7 @@ class Lexer {
     lit.reserve(text.size() + 2);
     for (size_t i = 0; i < text.size();) {
       if (text[i] == '\r') {
-        if (at(text, i + 1) != '\n') return error_at("bare CR not allowed in doc comment", offset);
+        if (byte_at(text, i + 1) != '\n') return error_at("bare CR not allowed in doc comment", offset);
         ++i;  // CR LF reads as LF
         continue;
       }
@@ -226,8 +224,8 @@ class Lexer {
   Result<Unit, LexError> token(std::vector<TokenTree>& out) {
     const size_t start = pos_;
     const char c = src_[pos_];
-    const char next = at(src_, pos_ + 1);
-    const char next2 = at(src_, pos_ + 2);
+    const char next = byte_at(src_, pos_ + 1);
+    const char next2 = byte_at(src_, pos_ + 2);
     // Prefixed literals: r"", r#""#, b'', b"", br"", c"", cr"".
     bool raw_start = next == '"' || (next == '#' && ident_char_length(src_.substr(pos_ + 2), true) == 0);
     if ((c == 'r' && raw_start) || (c == 'b' && (next == '\'' || next == '"')) ||
@@ -252,8 +250,8 @@ class Lexer {
       ++pos_;
       // Joint when another punctuation token follows at once; a comment is
       // white space, and an apostrophe starts a lifetime or a character.
-      char n = at(src_, pos_);
-      bool comment = n == '/' && (at(src_, pos_ + 1) == '/' || at(src_, pos_ + 1) == '*');
+      char n = byte_at(src_, pos_);
+      bool comment = n == '/' && (byte_at(src_, pos_ + 1) == '/' || byte_at(src_, pos_ + 1) == '*');
       Spacing s = is_punct_char(n) && !comment ? Spacing::Joint : Spacing::Alone;
       out.push_back(make_punct(c, s, span_));
       return Unit{};
@@ -301,11 +299,11 @@ class Lexer {
     const size_t start = pos_;
     std::string_view rest = src_.substr(pos_ + 1);
     size_t first = rest.empty() ? 0 : unicode::decode_utf8(rest).length;
-    bool second_is_quote = at(rest, first) == '\'';
+    bool second_is_quote = byte_at(rest, first) == '\'';
     bool digit = !rest.empty() && rest[0] >= '0' && rest[0] <= '9';
     bool can_be_lifetime = !second_is_quote && (ident_char_length(rest, true) > 0 || digit);
     if (!can_be_lifetime) return literal(out);
-    if (rest[0] == 'r' && at(rest, 1) == '#' && ident_char_length(rest.substr(2), true) > 0) {
+    if (rest[0] == 'r' && byte_at(rest, 1) == '#' && ident_char_length(rest.substr(2), true) > 0) {
       size_t n = identifier_length(rest.substr(2));
       std::string_view text = rest.substr(2, n);
       if (!unicode::is_raw_identifier_allowed(text) || text == "_") {
@@ -317,7 +315,7 @@ class Lexer {
       return Unit{};
     }
     size_t n = first + ident_continue_length(rest.substr(first));
-    if (at(rest, n) == '\'') return literal(out);  // `'ab'`: a character literal, judged as one
+    if (byte_at(rest, n) == '\'') return literal(out);  // `'ab'`: a character literal, judged as one
     if (digit) return error_at("lifetimes cannot start with a number", start);
     pos_ += 1 + n;
     out.push_back(make_punct('\'', Spacing::Joint, span_));

@@ -30,4 +30,8 @@ inline constexpr size_t kMaxLexNesting = 256;
 // prefix `r#` is not part of it.
 [[nodiscard]] size_t identifier_length(std::string_view text);
 
+// The byte at `i`, NUL past the end: the lexer and the literal reader look
+// ahead a few bytes without checking the length at every step.
+inline char byte_at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
+
 }  // namespace tovaran::tokens

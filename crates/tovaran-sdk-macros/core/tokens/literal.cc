@@ -20,8 +20,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-char at(std::string_view s, size_t i) { return i < s.size() ? s[i] : '\0'; }
-
 // ---------------------------------------------------------------------------
 // Extent.
 
@@ -50,7 +48,7 @@ Result<LitExtent, Error> scan_number(std::string_view s) {
   size_t i = 1;
   unsigned base = 10;
   if (s[0] == '0') {
-    char b = at(s, 1);
+    char b = byte_at(s, 1);
     if (b == 'b' || b == 'o' || b == 'x') {
       base = b == 'b' ? 2 : b == 'o' ? 8 : 16;
       i = 2;
@@ -66,17 +64,17 @@ Result<LitExtent, Error> scan_number(std::string_view s) {
   LitKind kind = LitKind::Int;
   auto exponent = [&]() -> Result<Unit, Error> {
     ++i;  // e or E
-    if (at(s, i) == '+' || at(s, i) == '-') ++i;
+    if (byte_at(s, i) == '+' || byte_at(s, i) == '-') ++i;
     if (!eat_digits(s, i, false)) return Err{Error("expected at least one digit in exponent")};
     return Unit{};
   };
-  char c = at(s, i);
-  if (c == '.' && at(s, i + 1) != '.' && identifier_length(s.substr(i + 1)) == 0) {
+  char c = byte_at(s, i);
+  if (c == '.' && byte_at(s, i + 1) != '.' && identifier_length(s.substr(i + 1)) == 0) {
     kind = LitKind::Float;
     ++i;
-    if (is_dec(at(s, i))) {
+    if (is_dec(byte_at(s, i))) {
       eat_digits(s, i, false);
-      if (at(s, i) == 'e' || at(s, i) == 'E') TOVARAN_TRY(exponent());
+      if (byte_at(s, i) == 'e' || byte_at(s, i) == 'E') TOVARAN_TRY(exponent());
     }
   } else if (c == 'e' || c == 'E') {
     // Hexadecimal digits took their `e` already.
@@ -112,15 +110,15 @@ Result<size_t, Error> scan_double_quoted(std::string_view s, size_t open, LitKin
 // rest of the line or a comment.
 Result<size_t, Error> scan_single_quoted(std::string_view s, size_t open, LitKind kind) {
   size_t i = open + 1;
-  if (at(s, i) != '\\' && i < s.size()) {
+  if (byte_at(s, i) != '\\' && i < s.size()) {
     // One character then the quote.
     size_t n = unicode::decode_utf8(s.substr(i)).length;
-    if (at(s, i + n) == '\'') return i + n + 1;
+    if (byte_at(s, i + n) == '\'') return i + n + 1;
   }
   while (i < s.size()) {
     char c = s[i];
     if (c == '\'') return i + 1;
-    if (c == '/' || (c == '\n' && at(s, i + 1) != '\'')) break;
+    if (c == '/' || (c == '\n' && byte_at(s, i + 1) != '\'')) break;
     i += c == '\\' ? 2 : 1;
   }
   return Err{Error(kind == LitKind::Byte ? "unterminated byte constant"
@@ -131,8 +129,8 @@ Result<size_t, Error> scan_single_quoted(std::string_view s, size_t open, LitKin
 // close it; more after the closing ones are other tokens.
 Result<size_t, Error> scan_raw(std::string_view s, size_t i) {
   size_t hashes = 0;
-  while (at(s, i) == '#') ++hashes, ++i;
-  if (at(s, i) != '"') {
+  while (byte_at(s, i) == '#') ++hashes, ++i;
+  if (byte_at(s, i) != '"') {
     return Err{Error("found invalid character; only `#` is allowed in raw string delimitation")};
   }
   if (hashes > 255) {
@@ -177,7 +175,7 @@ Result<std::string, Error> unescape(std::string_view body, Mode mode) {
       }
       if (c == '\r') {
         // A line break written CR LF reads as LF, as in source files.
-        if (!quoted_single(mode) && at(body, i + 1) == '\n') {
+        if (!quoted_single(mode) && byte_at(body, i + 1) == '\n') {
           ++i;
           continue;
         }
@@ -208,7 +206,7 @@ Result<std::string, Error> unescape(std::string_view body, Mode mode) {
         out.push_back('\0');
         break;
       case 'x': {
-        int hi = hex_digit(at(body, i)), lo = hi < 0 ? -1 : hex_digit(at(body, i + 1));
+        int hi = hex_digit(byte_at(body, i)), lo = hi < 0 ? -1 : hex_digit(byte_at(body, i + 1));
         if (hi < 0 || lo < 0) return Err{Error("invalid character in numeric character escape")};
         int v = hi * 16 + lo;
         if ((mode == Mode::Str || mode == Mode::Char) && v > 0x7F) {
@@ -221,9 +219,9 @@ Result<std::string, Error> unescape(std::string_view body, Mode mode) {
       }
       case 'u': {
         if (bytes_only(mode)) return Err{Error("unicode escape in byte string or byte literal")};
-        if (at(body, i) != '{') return Err{Error("incorrect unicode escape sequence")};
+        if (byte_at(body, i) != '{') return Err{Error("incorrect unicode escape sequence")};
         ++i;
-        if (at(body, i) == '_') return Err{Error("invalid start of unicode escape: `_`")};
+        if (byte_at(body, i) == '_') return Err{Error("invalid start of unicode escape: `_`")};
         char32_t v = 0;
         int digits = 0;
         while (i < body.size() && body[i] != '}') {
@@ -247,7 +245,7 @@ Result<std::string, Error> unescape(std::string_view body, Mode mode) {
         break;
       }
       case '\r':
-        if (at(body, i) != '\n') return Err{Error("unknown character escape: `\\r`")};
+        if (byte_at(body, i) != '\n') return Err{Error("unknown character escape: `\\r`")};
         [[fallthrough]];
       case '\n':
         if (quoted_single(mode)) return Err{Error("unknown character escape: line break")};
@@ -276,7 +274,7 @@ Result<std::string, Error> raw_value(std::string_view body, Mode mode) {
   for (size_t i = 0; i < body.size(); ++i) {
     char c = body[i];
     if (c == '\r') {
-      if (at(body, i + 1) == '\n') continue;
+      if (byte_at(body, i + 1) == '\n') continue;
       return Err{Error("bare CR not allowed in raw string")};
     }
     if (static_cast<unsigned char>(c) >= 0x80 && mode == Mode::ByteStr) {
@@ -344,10 +342,10 @@ Result<LitExtent, std::string> scan_literal(std::string_view s) {
     case 'c':
       r.kind = c == 'b' ? LitKind::ByteStr : LitKind::CStr;
       open = 1;
-      if (at(s, 1) == 'r') {
+      if (byte_at(s, 1) == 'r') {
         r.raw = true;
         open = 2;
-      } else if (c == 'b' && at(s, 1) == '\'') {
+      } else if (c == 'b' && byte_at(s, 1) == '\'') {
         r.kind = LitKind::Byte;
       }
       break;
@@ -356,11 +354,11 @@ Result<LitExtent, std::string> scan_literal(std::string_view s) {
   }
   size_t end;
   if (r.raw) {
-    if (at(s, open) != '"' && at(s, open) != '#') return Err{Error("expected a literal")};
+    if (byte_at(s, open) != '"' && byte_at(s, open) != '#') return Err{Error("expected a literal")};
     end = TOVARAN_TRY(scan_raw(s, open));
-  } else if (at(s, open) == '"' && r.kind != LitKind::Char && r.kind != LitKind::Byte) {
+  } else if (byte_at(s, open) == '"' && r.kind != LitKind::Char && r.kind != LitKind::Byte) {
     end = TOVARAN_TRY(scan_double_quoted(s, open, r.kind));
-  } else if (at(s, open) == '\'' && (r.kind == LitKind::Char || r.kind == LitKind::Byte)) {
+  } else if (byte_at(s, open) == '\'' && (r.kind == LitKind::Char || r.kind == LitKind::Byte)) {
     end = TOVARAN_TRY(scan_single_quoted(s, open, r.kind));
   } else {
     return Err{Error("expected a literal")};

@@ -1,11 +1,13 @@
 // The XDR model's non-template parts: error texts, UTF-8 checks, the
-// in-memory reader and the deep copy and equality of type descriptors.
+// in-memory reader and the deep copy and equality of type descriptors; and
+// the encoders of spec and meta entries.
 #include "xdr/curr/generated.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/debug_str.h"
+#include "xdr/curr/generated_codec.h"
 
 namespace tovaran::xdr {
 
@@ -393,5 +395,12 @@ ScSpecTypeMap ScSpecTypeMap::clone() const {
 bool operator==(const ScSpecTypeMap& a, const ScSpecTypeMap& b) {
   return equal_owned(a.key_type, b.key_type) && equal_owned(a.value_type, b.value_type);
 }
+
+// ===========================================================================
+// The encoders the macros use, compiled here once (see to_xdr)
+// ===========================================================================
+
+template Result<std::vector<uint8_t>, Error> to_xdr(const ScSpecEntry&, Limits);
+template Result<std::vector<uint8_t>, Error> to_xdr(const ScMetaEntry&, Limits);
 
 }  // namespace tovaran::xdr

@@ -322,14 +322,11 @@ template <typename T, typename R>
 }
 
 // The whole encoding of one value, or the first error (the bytes written so
-// far are dropped).
+// far are dropped). Defined with the codec in generated_codec.h; the
+// encoders of the two entries the macros emit are compiled once, in
+// generated.cc, so that their users need not include the codec.
 template <typename T>
-[[nodiscard]] Result<std::vector<uint8_t>, Error> to_xdr(const T& value, Limits limits) {
-  Limited<VecWriter> limited(VecWriter(), limits);
-  auto written = write_xdr(value, limited);
-  if (!written.ok()) return Err{std::move(written).error()};
-  return std::move(limited.inner()).take();
-}
+[[nodiscard]] Result<std::vector<uint8_t>, Error> to_xdr(const T& value, Limits limits);
 
 // The values of one type decoded one after another from a source. It spends
 // its own copy of the budgets: the length budget over all its values
@@ -861,6 +858,7 @@ struct ScSpecEntry {
   Value value;
 };
 
-}  // namespace tovaran::xdr
+extern template Result<std::vector<uint8_t>, Error> to_xdr(const ScSpecEntry&, Limits);
+extern template Result<std::vector<uint8_t>, Error> to_xdr(const ScMetaEntry&, Limits);
 
-#include "xdr/curr/generated_codec.h"
+}  // namespace tovaran::xdr

@@ -1,5 +1,6 @@
 // The codec of the XDR model: how each type is written and read under the
-// budgets. Included by generated.h; include that header instead.
+// budgets. Its templates are instantiated by whoever includes it: the spec
+// reader, generated.cc for the encoders of spec and meta entries, the tests.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,15 @@
 #include "xdr/curr/generated.h"
 
 namespace tovaran::xdr {
+
+// See generated.h.
+template <typename T>
+Result<std::vector<uint8_t>, Error> to_xdr(const T& value, Limits limits) {
+  Limited<VecWriter> limited(VecWriter(), limits);
+  auto written = write_xdr(value, limited);
+  if (!written.ok()) return Err{std::move(written).error()};
+  return std::move(limited.inner()).take();
+}
 
 namespace detail {
 

@@ -1,7 +1,7 @@
 // Tests of the XDR model and codec: byte-exact encodings, decoding failures,
 // the depth and length budgets, the iterator, bounded values, deep copies and
 // round trips of random entry trees.
-#include "xdr/curr/generated.h"
+#include "xdr/curr/generated_codec.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "xdr/curr/generated.h"
+#include "xdr/curr/generated_codec.h"
 
 namespace tovaran::xdr {
 
