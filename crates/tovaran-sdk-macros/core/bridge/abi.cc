@@ -1,6 +1,7 @@
-// The C ABI the Rust bridge crate calls: one entry for every macro call, and
-// the matching free. No C++ exception crosses it: any internal fault becomes
-// an expansion failure carrying a message.
+// The C ABI's definitions. No C++ exception crosses it: any internal fault
+// becomes an expansion failure carrying a message.
+#include "bridge/abi.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -11,10 +12,7 @@
 
 namespace {
 
-struct Buffer {
-  uint8_t* ptr;
-  size_t len;
-};
+using Buffer = TovaranBuffer;
 
 void fill(Buffer* out, const void* data, size_t len) {
   out->ptr = static_cast<uint8_t*>(std::malloc(len == 0 ? 1 : len));

@@ -7,18 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bridge/abi.h"
 #include "bridge/wire.h"
 #include "macros/lib.h"
 #include "tokens/lexer.h"
 
-extern "C" {
-struct Buffer {
-  uint8_t* ptr;
-  size_t len;
-};
-int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len, Buffer* out);
-void tovaran_free(Buffer buffer);
-}
 
 namespace tovaran::bridge {
 namespace {
@@ -32,7 +25,7 @@ struct Call {
 };
 
 Call call(macros::Macro m, const std::vector<uint8_t>& in) {
-  Buffer out{};
+  TovaranBuffer out{};
   int32_t status = tovaran_expand(static_cast<uint32_t>(m), in.data(), in.size(), &out);
   Call c{status, std::string(reinterpret_cast<const char*>(out.ptr), out.len)};
   tovaran_free(out);

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bridge/abi.h"
 #include "bridge/wire.h"
 #include "fuzz/bridge_expand_input.h"
 #include "macros/lib.h"
@@ -22,14 +23,6 @@
 #include "tokens/literal.h"
 #include "base/unicode.h"
 
-extern "C" {
-struct Buffer {
-  uint8_t* ptr;
-  size_t len;
-};
-int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len, Buffer* out);
-void tovaran_free(Buffer buffer);
-}
 
 namespace {
 
@@ -289,7 +282,7 @@ namespace {
 
 // One call through the C ABI and the checks of its answer.
 void expand_and_check(uint32_t index, const std::vector<uint8_t>& input) {
-  Buffer out{};
+  TovaranBuffer out{};
   const int32_t status = tovaran_expand(index, input.data(), input.size(), &out);
   check(status == 0 || status == 1);
   check(out.ptr != nullptr);
