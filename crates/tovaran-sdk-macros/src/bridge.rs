@@ -35,6 +35,13 @@ const TEXT_RUNS: u32 = 1 << 10;
 
 const STATUS_OK: i32 = 0;
 
+// contractspecfn and contractclient read the signatures of a trait's or impl
+// block's functions and hand the block back as received: they never look
+// into a function body. `contractimpl` puts both on every block it emits, so
+// a block crosses three times; its bodies cross once in full, and then as
+// empty groups that still go back as the original trees by handle.
+const READS_SIGNATURES_ONLY: [u32; 2] = [2, 10];
+
 #[repr(C)]
 struct Buffer {
     ptr: *mut u8,
@@ -55,9 +62,9 @@ pub fn expand(macro_index: u32, args: Option<TokenStream>, item: TokenStream) ->
     encoder.u32(count | SUFFIX_NUMBERING | TEXT_RUNS | if timed { WANT_TIMINGS } else { 0 });
     encoder.u32(0);
     if let Some(args) = args {
-        encoder.stream(args);
+        encoder.stream(args, false);
     }
-    encoder.stream(item);
+    encoder.stream(item, READS_SIGNATURES_ONLY.contains(&macro_index));
     let total = encoder.trees.len();
     encoder.bytes[4..8].copy_from_slice(&(total as u32).to_le_bytes());
     let encode_time = start.map(|s| s.elapsed());
@@ -121,6 +128,23 @@ struct EncodeFrame {
     trees: token_stream::IntoIter,
     count_at: usize,
     count: u32,
+    // Set on the body of a trait or impl block whose function bodies are
+    // sent empty: where the walk stands in the current item.
+    bodies: Option<FnState>,
+}
+
+// Where the walk of a block's body stands, to tell a function body from the
+// other brace groups directly in the body (a const generic argument such as
+// `BytesN<{ 32 }>`, a constant's block value).
+#[derive(Clone, Copy, PartialEq)]
+enum FnState {
+    // Not in a function signature.
+    Outside,
+    // After `fn`, before its parameters.
+    Named,
+    // After the parameters: the next brace group that does not stand where
+    // a generic argument or a value does is the body.
+    Signature { after_value_punct: bool },
 }
 
 impl Encoder {
@@ -128,8 +152,8 @@ impl Encoder {
         self.bytes.extend_from_slice(&v.to_le_bytes());
     }
 
-    fn open(&mut self, stack: &mut Vec<EncodeFrame>, stream: TokenStream) {
-        stack.push(EncodeFrame { trees: stream.into_iter(), count_at: self.bytes.len(), count: 0 });
+    fn open(&mut self, stack: &mut Vec<EncodeFrame>, stream: TokenStream, bodies: Option<FnState>) {
+        stack.push(EncodeFrame { trees: stream.into_iter(), count_at: self.bytes.len(), count: 0, bodies });
         self.u32(0);
     }
 
@@ -144,9 +168,11 @@ impl Encoder {
         at + 4
     }
 
-    fn stream(&mut self, root: TokenStream) {
+    // With `skip_fn_bodies`, the function bodies in the item's block go as
+    // empty groups.
+    fn stream(&mut self, root: TokenStream, skip_fn_bodies: bool) {
         let mut stack = Vec::new();
-        self.open(&mut stack, root);
+        self.open(&mut stack, root, None);
         while let Some(top) = stack.last_mut() {
             let tree = match top.trees.next() {
                 Some(tree) => tree,
@@ -159,6 +185,17 @@ impl Encoder {
                 }
             };
             top.count += 1;
+            let is_body = match top.bodies {
+                Some(state) => {
+                    let (next, is_body) = fn_step(state, &tree);
+                    top.bodies = Some(next);
+                    is_body
+                }
+                None => false,
+            };
+            // The item's own brace group (the block's body) is the one level
+            // whose function bodies may go empty.
+            let block_body = skip_fn_bodies && stack.len() == 1;
             match &tree {
                 TokenTree::Group(g) => {
                     self.bytes.push(TAG_GROUP);
@@ -168,9 +205,19 @@ impl Encoder {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     });
+                    if is_body {
+                        self.trees.push(tree);
+                        self.u32(0);
+                        continue;
+                    }
+                    let bodies = if block_body && g.delimiter() == Delimiter::Brace {
+                        Some(FnState::Outside)
+                    } else {
+                        None
+                    };
                     let inner = g.stream();
                     self.trees.push(tree);
-                    self.open(&mut stack, inner);
+                    self.open(&mut stack, inner, bodies);
                     continue;
                 }
                 TokenTree::Ident(i) => {
@@ -199,6 +246,28 @@ impl Encoder {
             }
             self.trees.push(tree);
         }
+    }
+}
+
+// One step of the walk of a block's body: the state after `tree`, and
+// whether `tree` is a function body.
+fn fn_step(state: FnState, tree: &TokenTree) -> (FnState, bool) {
+    match (state, tree) {
+        (_, TokenTree::Ident(i)) if i.to_string() == "fn" => (FnState::Named, false),
+        (_, TokenTree::Punct(p)) if p.as_char() == ';' => (FnState::Outside, false),
+        (FnState::Named, TokenTree::Group(g)) if g.delimiter() == Delimiter::Parenthesis => {
+            (FnState::Signature { after_value_punct: false }, false)
+        }
+        (FnState::Signature { after_value_punct: false }, TokenTree::Group(g))
+            if g.delimiter() == Delimiter::Brace =>
+        {
+            (FnState::Outside, true)
+        }
+        (FnState::Signature { .. }, TokenTree::Punct(p)) => {
+            (FnState::Signature { after_value_punct: matches!(p.as_char(), '<' | ',' | '=') }, false)
+        }
+        (FnState::Signature { .. }, _) => (FnState::Signature { after_value_punct: false }, false),
+        (other, _) => (other, false),
     }
 }
 
