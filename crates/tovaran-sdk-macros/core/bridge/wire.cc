@@ -1,11 +1,13 @@
 // The bridge's wire format.
 #include "bridge/wire.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/unicode.h"
 #include "bridge/block_cache.h"
 #include "bridge/text_runs.h"
+#include "tokens/lexer.h"
 #include "tokens/printer.h"
 
 namespace tovaran::bridge {
@@ -343,9 +345,49 @@ std::vector<const TokenTree*> input_trees(const std::vector<TokenStream>& inputs
 // nest deeper than their input.
 class OutputDecoder {
  public:
-  OutputDecoder(std::span<const uint8_t> bytes, const std::vector<TokenStream>& inputs)
-      : r_(bytes), trees_(input_trees(inputs)) {}
+  OutputDecoder(std::span<const uint8_t> bytes, const std::vector<TokenStream>& inputs,
+                uint32_t flags)
+      : r_(bytes), trees_(input_trees(inputs)) {
+    if (flags & kSuffixNumbering) std::reverse(trees_.begin(), trees_.end());
+    flags_ = flags;
+  }
 
+  // What the call's flags put around the stream: the phase timings ahead of
+  // it, and the table of text runs behind it, lexed as the Rust side lexes it.
+  Result<TokenStream, std::string> output() {
+    if (flags_ & kWantTimings) {
+      uint32_t ignored;
+      for (int i = 0; i < 8; ++i) {
+        if (!u32(ignored)) return Err{error_};
+      }
+    }
+    if (flags_ & kTextRuns) {
+      uint32_t table_at, count;
+      if (!u32(table_at)) return Err{error_};
+      // The offset counts from the offset itself, after any timings.
+      std::span<const uint8_t> all = r_.rest();
+      if (table_at < 4 || table_at - 4 > all.size()) return Err{std::string("table of runs out of range")};
+      const size_t stream_len = table_at - 4;
+      Reader table(all.subspan(stream_len));
+      std::string text;
+      if (!table.u32(count) || !table.text(text)) return Err{std::string("truncated output")};
+      if (!table.at_end()) return Err{std::string("trailing output bytes")};
+      if (!unicode::is_valid_utf8(text)) return Err{std::string("text is not UTF-8")};
+      auto lexed = tokens::lex(text);
+      if (!lexed.ok()) return Err{std::string("text runs do not lex")};
+      for (const TokenTree& t : *lexed) {
+        const Group* g = t.group();
+        if (!g || g->delimiter != Delimiter::Parenthesis) return Err{std::string("text run is no group")};
+        runs_.push_back(&g->stream);
+      }
+      if (runs_.size() != count) return Err{std::string("text runs do not match their count")};
+      runs_source_ = std::move(lexed).value();
+      r_ = Reader(all.subspan(0, stream_len));
+    }
+    return stream();
+  }
+
+ private:
   Result<TokenStream, std::string> stream() {
     struct Open {
       uint32_t remaining;
@@ -415,13 +457,21 @@ class OutputDecoder {
           top.trees.push_back(*trees_[index]);
           break;
         }
+        case kText: {
+          // Text runs come only in the layout that has their table.
+          if (!(flags_ & kTextRuns)) return Err{std::string("bad output tag")};
+          uint32_t run;
+          if (!u32(run)) return Err{error_};
+          if (run >= runs_.size()) return Err{std::string("text run out of range")};
+          for (const TokenTree& t : *runs_[run]) top.trees.push_back(t);
+          break;
+        }
         default:
           return Err{std::string("bad output tag")};
       }
     }
   }
 
- private:
   bool fail_unless(bool read) {
     if (!read) error_ = "truncated output";
     return read;
@@ -450,6 +500,9 @@ class OutputDecoder {
 
   Reader r_;
   std::vector<const TokenTree*> trees_;
+  uint32_t flags_ = 0;
+  TokenStream runs_source_;
+  std::vector<const TokenStream*> runs_;
   std::string error_;
 };
 
@@ -519,8 +572,9 @@ std::vector<uint8_t> encode_input(const std::vector<TokenStream>& streams, uint3
 }
 
 Result<TokenStream, std::string> decode_output(std::span<const uint8_t> bytes,
-                                               const std::vector<TokenStream>& inputs) {
-  return OutputDecoder(bytes, inputs).stream();
+                                               const std::vector<TokenStream>& inputs,
+                                               uint32_t flags) {
+  return OutputDecoder(bytes, inputs, flags).output();
 }
 
 }  // namespace tovaran::bridge

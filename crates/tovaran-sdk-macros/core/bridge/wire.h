@@ -67,12 +67,15 @@ struct Input {
                                                 uint32_t flags = 0);
 
 // Rebuilds an output stream as the Rust side does: references to input trees
-// resolve against `inputs` (the streams decode_input returned, numbered the
-// same way) and span handles must name the call site or an input tree.
+// resolve against `inputs` (the streams decode_input returned, numbered as
+// the call's `flags` say) and span handles must name the call site or an
+// input tree; the flags also say whether timings stand ahead of the stream
+// and a table of text runs behind it.
 // Anything the Rust side would refuse is an error: a truncated buffer, an
 // unknown tag or delimiter, a reference or handle out of range, text that
 // is not UTF-8, bytes after the stream.
 [[nodiscard]] Result<tokens::TokenStream, std::string> decode_output(
-    std::span<const uint8_t> bytes, const std::vector<tokens::TokenStream>& inputs);
+    std::span<const uint8_t> bytes, const std::vector<tokens::TokenStream>& inputs,
+    uint32_t flags = 0);
 
 }  // namespace tovaran::bridge

@@ -117,6 +117,28 @@ TEST(Wire, DecodedOutputResolvesInputTreesAndKeepsSpans) {
   EXPECT_EQ(s[3].group()->stream[0].origin(), 3u);
 }
 
+// The Rust side's layout: trees numbered from the end, call-site runs as
+// text behind the stream. Decoding reads the same trees back.
+TEST(Wire, DecodedOutputReadsTextRunsAndSuffixNumbering) {
+  constexpr uint32_t kFlags = kSuffixNumbering | kTextRuns;
+  const auto call = decode_call(encode_input({ts("keep (me)")}, kFlags)).value();
+  tokens::TokenStreamBuilder out;
+  for (const char* word : {"impl", "Foo", "for", "Bar"}) out.push(tokens::make_ident(word));
+  out.push(call.streams[0][1]);
+  out.push(tokens::make_punct(':', tokens::Spacing::Joint));
+  out.push(tokens::make_punct(':', tokens::Spacing::Alone));
+  out.push(tokens::make_ident("spanned", tokens::Span{2}));
+  const TokenStream built = out.build();
+  const std::vector<uint8_t> bytes = encode_output(built, true);
+  auto decoded = decode_output(bytes, call.streams, kFlags);
+  ASSERT_TRUE(decoded.ok()) << decoded.error();
+  EXPECT_EQ(tokens::print(*decoded), tokens::print(built));
+  EXPECT_EQ((*decoded)[4].origin(), call.streams[0][1].origin());
+  EXPECT_EQ((*decoded)[7].span().handle, 2u);
+  // Read without the flags, the same bytes are not a plain stream.
+  EXPECT_FALSE(decode_output(bytes, call.streams).ok());
+}
+
 // Output the Rust side would refuse, against an input of three trees.
 TEST(Wire, MalformedOutputIsAnError) {
   const auto inputs = decode_input(encode_input({ts("a (b)")})).value();

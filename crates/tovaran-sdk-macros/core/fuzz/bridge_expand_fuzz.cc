@@ -289,10 +289,11 @@ void expand_and_check(uint32_t index, const std::vector<uint8_t>& input) {
   if (status == 1) {
     check(out.len > 0);
   } else {
-    // A success implies input the bridge could read.
-    const auto inputs = bridge::decode_input(input);
-    check(inputs.ok());
-    auto output = bridge::decode_output({out.ptr, out.len}, *inputs);
+    // A success implies input the bridge could read; its flags say how the
+    // output is laid out.
+    const auto call = bridge::decode_call(input);
+    check(call.ok());
+    auto output = bridge::decode_output({out.ptr, out.len}, call->streams, call->flags);
     check(output.ok());
     check(compiler_accepts(*output));
   }
@@ -316,12 +317,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   Bytes in(data, size);
-  const uint32_t index = in.u8() % macros::kMacroCount;
+  const uint8_t first = in.u8();
+  const uint32_t index = first % macros::kMacroCount;
+  // The Rust side's layout (numbering from the end, text runs), or the plain
+  // one when the choice byte says so; seeds take the Rust side's.
+  const uint32_t flags =
+      (first / macros::kMacroCount) % 2 ? 0 : bridge::kSuffixNumbering | bridge::kTextRuns;
   const macros::Macro macro = *macros::macro_from_index(index);
   const auto streams = build_streams(in, macros::macro_kind(macro) == macros::MacroKind::Attribute);
   for (const TokenStream& s : streams) {
     if (!file_names_stay_inside(s)) return 0;
   }
-  expand_and_check(index, bridge::encode_input(streams));
+  expand_and_check(index, bridge::encode_input(streams, flags));
   return 0;
 }
