@@ -337,7 +337,7 @@ def report(out_dir, out=sys.stdout):
         cells += [fmt(row[key], 11) for _, key in heads[2:]]
         w(f"{n:>6}" + "".join(cells))
     w()
-    w("ratios (the issue's aims in brackets)")
+    w("ratios (the aims in brackets)")
 
     def ratio(a, b):
         return None if a is None or b is None or b <= 0 else a / b
