@@ -347,9 +347,8 @@ class OutputDecoder {
  public:
   OutputDecoder(std::span<const uint8_t> bytes, const std::vector<TokenStream>& inputs,
                 uint32_t flags)
-      : r_(bytes), trees_(input_trees(inputs)) {
+      : r_(bytes), trees_(input_trees(inputs)), flags_(flags) {
     if (flags & kSuffixNumbering) std::reverse(trees_.begin(), trees_.end());
-    flags_ = flags;
   }
 
   // What the call's flags put around the stream: the phase timings ahead of
@@ -375,13 +374,14 @@ class OutputDecoder {
       if (!unicode::is_valid_utf8(text)) return Err{std::string("text is not UTF-8")};
       auto lexed = tokens::lex(text);
       if (!lexed.ok()) return Err{std::string("text runs do not lex")};
-      for (const TokenTree& t : *lexed) {
+      // Kept first, so that the runs point into what this decoder owns.
+      runs_source_ = std::move(lexed).value();
+      for (const TokenTree& t : runs_source_) {
         const Group* g = t.group();
         if (!g || g->delimiter != Delimiter::Parenthesis) return Err{std::string("text run is no group")};
         runs_.push_back(&g->stream);
       }
       if (runs_.size() != count) return Err{std::string("text runs do not match their count")};
-      runs_source_ = std::move(lexed).value();
       r_ = Reader(all.subspan(0, stream_len));
     }
     return stream();
