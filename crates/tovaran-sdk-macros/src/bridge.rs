@@ -35,12 +35,13 @@ const TEXT_RUNS: u32 = 1 << 10;
 
 const STATUS_OK: i32 = 0;
 
-// contractspecfn and contractclient read the signatures of a trait's or impl
-// block's functions and hand the block back as received: they never look
-// into a function body. `contractimpl` puts both on every block it emits, so
-// a block crosses three times; its bodies cross once in full, and then as
-// empty groups that still go back as the original trees by handle.
-const READS_SIGNATURES_ONLY: [u32; 2] = [2, 10];
+// contractimpl, contractspecfn and contractclient read the signatures of a
+// trait's or impl block's functions and hand the block back as received:
+// they never look into a function body. The bodies cross as empty groups
+// that still go back as the original trees by handle; `contractimpl` puts
+// the other two on every block it emits, so without this a block's bodies
+// would cross three times.
+const READS_SIGNATURES_ONLY: [u32; 3] = [2, 4, 10];
 
 #[repr(C)]
 struct Buffer {
