@@ -14,7 +14,7 @@
 //! an explicit stack, so any nesting rustc hands over is safe here.
 
 use proc_macro::{token_stream, Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::io::Write;
+use std::fmt;
 use std::str::FromStr;
 use std::time::Instant;
 
@@ -159,11 +159,13 @@ impl Encoder {
     }
 
     // Writes a text's length and bytes as Display prints it; returns where
-    // the text starts.
-    fn display(&mut self, value: &dyn std::fmt::Display) -> usize {
+    // the text starts. The text goes straight into the buffer: this runs
+    // for every identifier and literal, in a crate built without
+    // optimisation.
+    fn display(&mut self, value: &dyn fmt::Display) -> usize {
         let at = self.bytes.len();
         self.u32(0);
-        let _ = write!(self.bytes, "{}", value);
+        let _ = fmt::write(&mut Text(&mut self.bytes), format_args!("{}", value));
         let n = (self.bytes.len() - at - 4) as u32;
         self.bytes[at..at + 4].copy_from_slice(&n.to_le_bytes());
         at + 4
@@ -247,6 +249,15 @@ impl Encoder {
             }
             self.trees.push(tree);
         }
+    }
+}
+
+struct Text<'a>(&'a mut Vec<u8>);
+
+impl fmt::Write for Text<'_> {
+    fn write_str(&mut self, s: &str) -> fmt::Result {
+        self.0.extend_from_slice(s.as_bytes());
+        Ok(())
     }
 }
 
