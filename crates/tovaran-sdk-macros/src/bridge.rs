@@ -325,16 +325,24 @@ impl DecodeFrame {
 }
 
 impl<'a> Decoder<'a> {
+    // Plain indexing after one length check: this crate is built without
+    // optimisation, where every helper call costs.
     fn u8(&mut self) -> Result<u8, &'static str> {
-        let b = *self.bytes.get(self.pos).ok_or("truncated")?;
-        self.pos += 1;
-        Ok(b)
+        let p = self.pos;
+        if p >= self.bytes.len() {
+            return Err("truncated");
+        }
+        self.pos = p + 1;
+        Ok(self.bytes[p])
     }
 
     fn u32(&mut self) -> Result<u32, &'static str> {
-        let b = self.bytes.get(self.pos..self.pos + 4).ok_or("truncated")?;
-        self.pos += 4;
-        Ok(u32::from_le_bytes([b[0], b[1], b[2], b[3]]))
+        let (p, b) = (self.pos, self.bytes);
+        if b.len() < 4 || p > b.len() - 4 {
+            return Err("truncated");
+        }
+        self.pos = p + 4;
+        Ok(b[p] as u32 | (b[p + 1] as u32) << 8 | (b[p + 2] as u32) << 16 | (b[p + 3] as u32) << 24)
     }
 
     fn blob(&mut self) -> Result<&'a [u8], &'static str> {
