@@ -110,11 +110,19 @@ pub fn expand(macro_index: u32, args: Option<TokenStream>, item: TokenStream) ->
         Ok(stream) => stream,
         Err(what) => panic!("internal error: malformed output from the macro core: {}", what),
     };
-    // Letting go of the input's handles is part of the call's cost.
-    drop(decoder);
-    drop(encoder);
+    // The compiler keeps every handle of a call until the call returns and
+    // then frees them all, so the input trees and the runs are let go of
+    // without dropping each one, which would be one call to the compiler per
+    // handle. Letting go of them is still part of the call's time.
+    forget_handles(decoder.runs);
+    forget_handles(encoder.trees);
     record(returned.map(|_| Instant::now()));
     stream
+}
+
+fn forget_handles(mut trees: Vec<TokenTree>) {
+    // Leaking a handle is safe; the vector's own memory is still freed.
+    unsafe { trees.set_len(0) };
 }
 
 struct Encoder {
