@@ -41,7 +41,12 @@ VARIANTS = [
     Variant("syn-O0", "syn"),
     Variant("syn-O3", "syn", macro_opt_level=3),
     Variant("ours", "ours"),
+    # The same with the bridge crate optimised, as the README suggests to
+    # contract authors; the aims are set on cargo's default, `ours`.
+    Variant("ours-O3", "ours", macro_opt_level=3),
 ]
+# The variants whose bridge writes TOVARAN_TIMINGS.
+OURS = [v.name for v in VARIANTS if v.macros == "ours"]
 
 # The fields of a line the bridge appends to the file named by
 # TOVARAN_TIMINGS, one line per macro call.
@@ -235,19 +240,20 @@ RUN_NAME = re.compile(r"^(?P<variant>[\w-]+)-n(?P<n>\d+)-r(?P<round>\d+)\.log$")
 
 
 def collect(results):
-    """expand[n][variant] = [seconds per round]; timings[n] = [sums per round]
-    (empty when the hook wrote nothing); trees[n]."""
-    expand, timings, trees = {}, {}, {}
+    """expand[n][variant] = [seconds per round]; timings[variant][n] = [sums
+    per round] for our variants (empty when the hook wrote nothing);
+    trees[n]."""
+    expand, timings, trees = {}, {v: {} for v in OURS}, {}
     for log in sorted(results.glob("*.log")):
         m = RUN_NAME.match(log.name)
         if not m:
             continue
         n, variant = int(m["n"]), m["variant"]
         expand.setdefault(n, {}).setdefault(variant, []).append(expand_crate_seconds(log))
-        if variant == "ours":
+        if variant in OURS:
             sums = read_timings(log.with_suffix(".timings"))
             if sums is not None:
-                timings.setdefault(n, []).append(sums)
+                timings[variant].setdefault(n, []).append(sums)
     for n in expand:
         trees[n] = read_tree_count(results / f"trees-n{n}.txt")
     return expand, timings, trees
@@ -298,7 +304,8 @@ def report(out_dir, out=sys.stdout):
     above = {n: {v: (None if med[n][v] is None or med[n]["none"] is None
                      else (med[n][v] - med[n]["none"]) * 1e6 / trees[n])
                  for v in names} for n in ns}
-    inside = {n: inside_macros(timings.get(n, []), trees[n]) for n in ns}
+    inside_of = {v: {n: inside_macros(timings[v].get(n, []), trees[n]) for n in ns} for v in OURS}
+    inside = inside_of["ours"]
 
     w(f"expand_crate of -Z time-passes, median of {rounds} interleaved round(s)")
     w()
@@ -316,26 +323,30 @@ def report(out_dir, out=sys.stdout):
         w(f"  (largest spread between rounds: {noisiest[0]:.1f}x, {noisiest[1]} at N={noisiest[2]})")
     w()
     w("expand_crate above the crate without macros, µs per input token tree;")
-    w("'inside' is the time inside our macros (TOVARAN_TIMINGS), every crossing summed")
-    w(f"{'N':>6}" + "".join(f"{v:>9}" for v in names[1:]) + f"{'inside':>9}")
+    w("'inside' is the time inside our macros (TOVARAN_TIMINGS), every crossing summed;")
+    w("ours-O3 is ours with the bridge crate built at opt-level 3")
+    inside_heads = ["inside" if v == "ours" else f"in {v}" for v in OURS]
+    w(f"{'N':>6}" + "".join(f"{v:>9}" for v in names[1:]) + "".join(f"{h:>11}" for h in inside_heads))
     for n in ns:
         w(f"{n:>6}" + "".join(fmt(above[n][v], 9) for v in names[1:])
-          + fmt(None if inside[n] is None else inside[n]["total"], 9))
-    w()
-    w("time inside our macros, µs per input token tree (crate's input trees), summed over every crossing")
+          + "".join(fmt(None if inside_of[v][n] is None else inside_of[v][n]["total"], 11) for v in OURS))
     heads = [("calls", "calls"), ("trees sent", "trees sent"), ("rust enc", "rust_encode_ns"),
              ("c++ dec", "core_decode_ns"), ("parse", "core_parse_ns"), ("generate", "core_generate_ns"),
              ("c++ enc", "core_encode_ns"), ("c++ all", "core"), ("rebuild", "rust_rebuild_ns"),
              ("inside", "total")]
-    w(f"{'N':>6}" + "".join(f"{h:>11}" for h, _ in heads))
-    for n in ns:
-        row = inside[n]
-        if row is None:
-            w(f"{n:>6}" + f"{'n/a':>11}" * len(heads) + "   (TOVARAN_TIMINGS stayed empty: no timing hook)")
-            continue
-        cells = [f"{row['calls']:>11.0f}", f"{row['trees sent']:>11,.0f}"]
-        cells += [fmt(row[key], 11) for _, key in heads[2:]]
-        w(f"{n:>6}" + "".join(cells))
+    for v in OURS:
+        w()
+        w(f"time inside our macros ({v}), µs per input token tree (crate's input trees), "
+          "summed over every crossing")
+        w(f"{'N':>6}" + "".join(f"{h:>11}" for h, _ in heads))
+        for n in ns:
+            row = inside_of[v][n]
+            if row is None:
+                w(f"{n:>6}" + f"{'n/a':>11}" * len(heads) + "   (TOVARAN_TIMINGS stayed empty: no timing hook)")
+                continue
+            cells = [f"{row['calls']:>11.0f}", f"{row['trees sent']:>11,.0f}"]
+            cells += [fmt(row[key], 11) for _, key in heads[2:]]
+            w(f"{n:>6}" + "".join(cells))
     w()
     w("ratios (the aims in brackets)")
 
@@ -352,6 +363,10 @@ def report(out_dir, out=sys.stdout):
           {n: ratio(total[n], syn3_inside[n]) for n in ns}, "<= 1")
     per_n("ours inside macros / syn-O3 above no macros",
           {n: ratio(total[n], above[n]["syn-O3"]) for n in ns}, "<= 1")
+    total_o3 = {n: None if inside_of["ours-O3"][n] is None else inside_of["ours-O3"][n]["total"]
+                for n in ns}
+    per_n("ours-O3 inside macros / syn-O3 above no macros",
+          {n: ratio(total_o3[n], above[n]["syn-O3"]) for n in ns}, "for reference")
     per_n("expand_crate above no macros: ours / syn-O0",
           {n: ratio(above[n]["ours"], above[n]["syn-O0"]) for n in ns}, "<= 1.2 at N=50, 200")
     w(f"  {'flatness of ours over N, largest / smallest per tree:':<62}"
@@ -409,10 +424,13 @@ class SelfTest(unittest.TestCase):
         results.mkdir()
         (results / "trees-n50.txt").write_text("600\n400\n")
         for name, seconds in [("none", 0.010), ("noop", 0.011), ("walk", 0.012),
-                              ("syn-O0", 0.015), ("syn-O3", 0.013), ("ours", 0.020)]:
+                              ("syn-O0", 0.015), ("syn-O3", 0.013), ("ours", 0.020),
+                              ("ours-O3", 0.018)]:
             (results / f"{name}-n50-r1.log").write_text(
                 TIME_PASSES_LOG.replace("0.151", f"{seconds:.3f}"))
         (results / "ours-n50-r1.timings").write_text(timings)
+        # The optimised bridge: the first crossing's encoding takes no time.
+        (results / "ours-O3-n50-r1.timings").write_text(timings.replace(" 500000 100000", " 0 100000", 1))
         out = self.dir / "out.txt"
         with out.open("w") as stream:
             report(self.dir, stream)
@@ -422,7 +440,7 @@ class SelfTest(unittest.TestCase):
         text = self.report_of_one_round("")
         self.assertIn("N=50: 1,000", text)
         # ours: (20 ms - 10 ms) / 1000 trees = 10 µs per tree; syn-O0 5 µs.
-        self.assertRegex(text, r"\n +50 +1\.00 +2\.00 +5\.00 +3\.00 +10\.00 +n/a\n")
+        self.assertRegex(text, r"\n +50 +1\.00 +2\.00 +5\.00 +3\.00 +10\.00 +8\.00 +n/a +n/a\n")
         self.assertIn("no timing hook", text)
         self.assertRegex(text, r"ours / syn-O0 +N=50:  2\.00")
         self.assertRegex(text, r"inside its macro .*N=50:   n/a")
@@ -431,11 +449,13 @@ class SelfTest(unittest.TestCase):
         # 4 ms inside in all over two crossings: 4 µs per input tree.
         text = self.report_of_one_round("4 1000 500000 100000 200000 300000 400000 500000\n"
                                         "9 1000 500000 100000 200000 300000 400000 500000\n")
-        self.assertRegex(text, r"\n +50 +1\.00 +2\.00 +5\.00 +3\.00 +10\.00 +4\.00\n")
-        self.assertRegex(text, r"\n +50 +2 +2,000 +1\.00 +0\.20 +0\.40 +0\.60 +0\.80 +2\.00 +1\.00 +4\.00\n")
+        self.assertRegex(text, r"\n +50 +1\.00 +2\.00 +5\.00 +3\.00 +10\.00 +8\.00 +4\.00 +3\.50\n")
+        self.assertRegex(text, r"\(ours\),.*\n.*\n +50 +2 +2,000 +1\.00 +0\.20 +0\.40 +0\.60 +0\.80 +2\.00 +1\.00 +4\.00\n")
+        self.assertRegex(text, r"\(ours-O3\),.*\n.*\n +50 +2 +2,000 +0\.50 +0\.20 +0\.40 +0\.60 +0\.80 +2\.00 +1\.00 +3\.50\n")
         # syn-O3 spends 3 - 1 = 2 µs per tree inside its macro.
         self.assertRegex(text, r"inside its macro .*N=50:  2\.00")
-        self.assertRegex(text, r"syn-O3 above no macros +N=50:  1\.33")
+        self.assertRegex(text, r"ours inside macros / syn-O3 above no macros +N=50:  1\.33")
+        self.assertRegex(text, r"ours-O3 inside macros / syn-O3 above no macros +N=50:  1\.17")
 
 
 def main(argv):
