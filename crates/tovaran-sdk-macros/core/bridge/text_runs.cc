@@ -42,15 +42,9 @@ bool plain_ident(const tokens::Ident& i) {
   return true;
 }
 
-// A leaf generated at the call site that lexes back as itself: an
-// identifier, a punct that stands alone, or a literal.
-bool leaf_qualifies(const TokenTree& t) {
-  if (const tokens::Ident* i = t.ident()) return i->span.is_call_site() && plain_ident(*i);
-  // A quote lexes back only as the start of a lifetime (see `joins`).
-  if (const Punct* p = t.punct()) return p->span.is_call_site() && p->ch != '\'';
-  const tokens::Literal* l = t.literal();
-  // `-1` lexes as a punct and a literal; bytes cross as bytes.
-  return l && l->span.is_call_site() && !l->bytes && !l->text.empty() && l->text[0] != '-';
+// `-1` lexes as a punct and a literal; bytes cross as bytes.
+bool literal_qualifies(const tokens::Literal& l) {
+  return !l.bytes && !l.text.empty() && l.text[0] != '-';
 }
 
 // A joint punct prints without a space after it, so it lexes back joint only
@@ -122,42 +116,24 @@ class RunFinder {
       const TokenTree& t = f.trees[i];
       if (t.origin() != tokens::kNoOrigin) {
         fail(i);
-      } else if (const Group* g = t.group()) {
-        const uint32_t id = static_cast<uint32_t>(out_.first_run_.size());
-        out_.first_run_.push_back(TextRuns::kNoRun);
-        // The delimiters of an invisible group do not print.
-        const bool head = g->span.is_call_site() && g->delimiter != Delimiter::None;
-        if (head) {
-          extend(f, i);
-          f.child_text_at = printer_.text().size();
-          printer_.open(g->delimiter);
+      } else if (const tokens::Ident* id = t.ident()) {
+        if (id->span.is_call_site() && plain_ident(*id)) {
+          take(f, i);
+          printer_.ident(*id);
         } else {
           fail(i);
         }
-        // May move the stack: `f` is not used past this point.
-        stack_.push_back(frame(g->stream, g, id, head));
-      } else if (const Punct* p = t.punct(); p && p->spacing == Spacing::Joint) {
-        if (!p->span.is_call_site() || !joins(*p, i + 1 < f.size ? &f.trees[i + 1] : nullptr)) {
+      } else if (const Punct* p = t.punct()) {
+        punct(f, i, *p);
+      } else if (const tokens::Literal* l = t.literal()) {
+        if (l->span.is_call_site() && literal_qualifies(*l)) {
+          take(f, i);
+          printer_.literal(*l);
+        } else {
           fail(i);
-          continue;
         }
-        if (f.chain_first == kNone) {
-          extend(f, i);
-          f.chain_first = i;
-          f.chain_text_at = printer_.text().size();
-        }
-        printer_.leaf(t);
-      } else if (leaf_qualifies(t)) {
-        extend(f, i);
-        // With it the joint puncts before it qualify.
-        if (f.chain_first != kNone) {
-          f.run_weight += static_cast<uint32_t>(i - f.chain_first);
-          f.chain_first = kNone;
-        }
-        f.run_weight += 1;
-        printer_.leaf(t);
       } else {
-        fail(i);
+        group(f, i, *t.group());
       }
     }
   }
@@ -189,6 +165,53 @@ class RunFinder {
   Frame frame(const TokenStream& s, const Group* g, uint32_t id, bool text) {
     const size_t at = printer_.text().size();
     return {s.trees().data(), s.size(), 0, g, id, TextRuns::kNoRun, text, text ? 0 : kNone, at, 0, 0, kNone, 0, 0};
+  }
+
+  // A joint punct qualifies only if what follows it does: it waits, with
+  // the joint puncts before it, for the tree after it.
+  void punct(Frame& f, size_t i, const Punct& p) {
+    if (!p.span.is_call_site()) return fail(i);
+    if (p.spacing == Spacing::Alone) {
+      // A quote lexes back only as the start of a lifetime (see `joins`).
+      if (p.ch == '\'') return fail(i);
+      take(f, i);
+    } else {
+      if (!joins(p, i + 1 < f.size ? &f.trees[i + 1] : nullptr)) return fail(i);
+      if (f.chain_first == kNone) {
+        extend(f, i);
+        f.chain_first = i;
+        f.chain_text_at = printer_.text().size();
+      }
+    }
+    printer_.punct(p);
+  }
+
+  // A group that may be text opens as part of its parent's run; any other
+  // ends that run. Either way its stream is looked at next.
+  void group(Frame& f, size_t i, const Group& g) {
+    const uint32_t id = static_cast<uint32_t>(out_.first_run_.size());
+    out_.first_run_.push_back(TextRuns::kNoRun);
+    // The delimiters of an invisible group do not print.
+    const bool head = g.span.is_call_site() && g.delimiter != Delimiter::None;
+    if (head) {
+      extend(f, i);
+      f.child_text_at = printer_.text().size();
+      printer_.open(g.delimiter);
+    } else {
+      fail(i);
+    }
+    // May move the stack: `f` is not used past this point.
+    stack_.push_back(frame(g.stream, &g, id, head));
+  }
+
+  // A tree that qualifies, and with it the joint puncts before it.
+  void take(Frame& f, size_t i) {
+    extend(f, i);
+    if (f.chain_first != kNone) {
+      f.run_weight += static_cast<uint32_t>(i - f.chain_first);
+      f.chain_first = kNone;
+    }
+    f.run_weight += 1;
   }
 
   // Tree `i` of `f` qualifies: the run goes on, or starts with it.

@@ -58,20 +58,12 @@ void walk(TokenPrinter& p, const TokenStream& root) {
 
 void TokenPrinter::leaf(const TokenTree& t) {
   if (const Ident* i = t.ident()) {
-    separate(false);
-    if (i->raw) put("r#");
-    put(i->text);
+    ident(*i);
   } else if (const Punct* p = t.punct()) {
-    separate(p->ch == '/' || p->ch == '*');
-    put(p->ch);
-    at_start_ = false;
-    joint_ = p->spacing == Spacing::Joint;
-    return;
+    punct(*p);
   } else if (const Literal* l = t.literal()) {
-    separate(false);
-    put(l->text);
+    literal(*l);
   }
-  end_word();
 }
 
 void TokenPrinter::grow(size_t n) { buf_.resize(std::max(2 * buf_.size(), size_ + n + 64)); }

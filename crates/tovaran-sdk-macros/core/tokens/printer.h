@@ -35,6 +35,23 @@ class TokenPrinter {
 
   // An identifier, punct or literal.
   void leaf(const TokenTree& t);
+  void ident(const Ident& i) {
+    separate(false);
+    if (i.raw) put("r#");
+    put(i.text);
+    end_word();
+  }
+  void punct(const Punct& p) {
+    separate(p.ch == '/' || p.ch == '*');
+    put(p.ch);
+    at_start_ = false;
+    joint_ = p.spacing == Spacing::Joint;
+  }
+  void literal(const Literal& l) {
+    separate(false);
+    put(l.text);
+    end_word();
+  }
   // A group's delimiters: an invisible group's print as nothing.
   void open(Delimiter d);
   void close(Delimiter d);
