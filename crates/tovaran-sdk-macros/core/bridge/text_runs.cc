@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 
+#include "tokens/printer.h"
+
 namespace tovaran::bridge {
 
 namespace {

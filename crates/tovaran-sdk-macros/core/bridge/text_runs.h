@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "tokens/printer.h"
 #include "tokens/token.h"
 
 namespace tovaran::bridge {

@@ -8,7 +8,6 @@
 #include "bridge/block_cache.h"
 #include "bridge/text_runs.h"
 #include "tokens/lexer.h"
-#include "tokens/printer.h"
 
 namespace tovaran::bridge {
 
