@@ -1,7 +1,10 @@
 // Which output trees may cross the bridge as text.
 #include "bridge/text_runs.h"
 
-#include <string_view>
+#include <array>
+#include <functional>
+
+#include "tokens/printer.h"
 
 namespace tovaran::bridge {
 
@@ -9,21 +12,29 @@ namespace {
 
 using tokens::Delimiter;
 using tokens::Group;
+using tokens::Punct;
 using tokens::Spacing;
 using tokens::TokenStream;
 using tokens::TokenTree;
 
-bool generated_at_call_site(const TokenTree& t) {
-  return t.origin() == tokens::kNoOrigin && t.span().is_call_site();
-}
+// A run this short is cheaper built token by token on the Rust side than
+// lexed.
+constexpr uint32_t kMinRunWeight = 3;
+
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c) {
+    word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+  }
+  return word;
+}();
 
 // Identifiers of ASCII letters, digits and `_` lex back as themselves; the
 // raw forms rustc refuses are left to the token path, which reports them.
 bool plain_ident(const tokens::Ident& i) {
   if (i.text.empty() || (i.text[0] >= '0' && i.text[0] <= '9')) return false;
-  for (char c : i.text) {
-    bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    if (!word) return false;
+  for (unsigned char c : i.text) {
+    if (!kWordChars[c]) return false;
   }
   if (!i.raw) return true;
   static constexpr std::string_view kNotRaw[] = {"crate", "self", "super", "Self", "_"};
@@ -33,96 +44,239 @@ bool plain_ident(const tokens::Ident& i) {
   return true;
 }
 
-// A group's own part, once its tree is neither an input tree nor spanned
-// elsewhere: the delimiters of an invisible group do not print.
-bool group_head_ok(const Group& g) {
-  return g.span.is_call_site() && g.delimiter != Delimiter::None;
+// `-1` lexes as a punct and a literal; bytes cross as bytes.
+bool literal_qualifies(const tokens::Literal& l) {
+  return !l.bytes && !l.text.empty() && l.text[0] != '-';
+}
+
+// A joint punct prints without a space after it, so it lexes back joint only
+// before a punct that qualifies too; a joint punct at the end of a run would
+// lex back alone. A quote lexes back as the start of a lifetime: joint,
+// before an identifier of its own.
+bool joins(const Punct& p, const TokenTree* next) {
+  if (!next) return false;
+  if (p.ch == '\'') {
+    const tokens::Ident* i = next->ident();
+    return i && !i->raw;
+  }
+  const Punct* q = next->punct();
+  // The printer puts a space into `//` and `/*`: they would open a comment.
+  return q && q->ch != '\'' && !(p.ch == '/' && (q->ch == '/' || q->ch == '*'));
 }
 
 }  // namespace
 
-void TextRuns::mark(const TokenStream& s, uint32_t first, std::vector<uint8_t>& ok,
-                    std::vector<uint32_t>& ids) const {
-  ids.assign(s.size(), 0);
-  uint32_t next = first;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i].group() && s[i].origin() == tokens::kNoOrigin) {
-      ids[i] = next;
-      next += 1 + groups_[next].inside;
+uint32_t RunTable::add(std::string_view run) {
+  const size_t hash = std::hash<std::string_view>{}(run);
+  if (2 * (size_t{count_} + 1) > slots_.size()) grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.entry == kEmpty) {
+      slot = {hash, static_cast<uint32_t>(text_.size() + 1), static_cast<uint32_t>(run.size()), count_};
+      text_.push_back('(');
+      text_.append(run);
+      text_.push_back(')');
+      return count_++;
     }
-  }
-  // Right to left, since a joint punct qualifies only when the punct after
-  // it does: printed without a space between them they lex back joint, and
-  // a joint punct at the end of a run would lex back alone.
-  ok.assign(s.size(), 0);
-  for (size_t i = s.size(); i-- > 0;) {
-    const TokenTree& t = s[i];
-    if (!generated_at_call_site(t)) continue;
-    if (const tokens::Ident* id = t.ident()) {
-      ok[i] = plain_ident(*id);
-    } else if (const tokens::Punct* p = t.punct()) {
-      const tokens::Ident* next_ident = i + 1 < s.size() && ok[i + 1] ? s[i + 1].ident() : nullptr;
-      const tokens::Punct* next_punct = i + 1 < s.size() && ok[i + 1] ? s[i + 1].punct() : nullptr;
-      if (p->ch == '\'') {
-        // A quote lexes back only as the start of a lifetime: joint, before
-        // an identifier of its own.
-        ok[i] = p->spacing == Spacing::Joint && next_ident && !next_ident->raw;
-      } else if (p->spacing == Spacing::Alone) {
-        ok[i] = 1;
-      } else if (next_punct && next_punct->ch != '\'') {
-        // The printer puts a space into `//` and `/*`: they would open a
-        // comment.
-        ok[i] = !(p->ch == '/' && (next_punct->ch == '/' || next_punct->ch == '*'));
-      }
-    } else if (const tokens::Literal* l = t.literal()) {
-      // `-1` lexes as a punct and a literal; bytes cross as bytes.
-      ok[i] = !l->bytes && !l->text.empty() && l->text[0] != '-';
-    } else {
-      ok[i] = groups_[ids[i]].text;
-    }
+    if (slot.hash == hash && std::string_view(text_).substr(slot.at, slot.size) == run) return slot.entry;
   }
 }
 
-TextRuns::TextRuns(const TokenStream& root) {
-  // Pre-order numbers are handed out on the way down; a group is decided on
-  // the way up, once all the groups inside it are.
-  struct Frame {
-    const TokenStream* stream;
-    size_t next;
-    uint32_t id;  // of the group whose stream this is; unused for the root
-  };
-  std::vector<Frame> stack{{&root, 0, 0}};
-  std::vector<uint8_t> ok;
-  std::vector<uint32_t> ids;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next < f.stream->size()) {
-      const TokenTree& t = (*f.stream)[f.next++];
-      if (const Group* g = t.group(); g && t.origin() == tokens::kNoOrigin) {
-        uint32_t id = static_cast<uint32_t>(groups_.size());
-        groups_.emplace_back();
-        stack.push_back({&g->stream, 0, id});
-      }
-      continue;
-    }
-    if (stack.size() > 1) {
-      const TokenTree& owner = (*stack[stack.size() - 2].stream)[stack[stack.size() - 2].next - 1];
-      uint32_t id = f.id;
-      GroupInfo gi;
-      gi.inside = static_cast<uint32_t>(groups_.size()) - id - 1;
-      if (group_head_ok(*owner.group())) {
-        mark(*f.stream, id + 1, ok, ids);
-        gi.text = true;
-        gi.weight = 2;
-        for (size_t i = 0; i < f.stream->size() && gi.text; ++i) {
-          gi.text = ok[i];
-          gi.weight += weight((*f.stream)[i], ids[i]);
-        }
-      }
-      groups_[id] = gi;
-    }
-    stack.pop_back();
+void RunTable::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == kEmpty) continue;
+    size_t i = slot.hash & mask;
+    while (slots_[i].entry != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
   }
 }
+
+// Each tree is printed as soon as it qualifies, so that the text of a run is
+// ready when the run ends. A group that qualifies so far is printed as part
+// of its parent's run; when a tree inside it fails, the runs of every stream
+// that was still printing end there: the parent's before the group, the
+// group's own before the tree.
+class RunFinder {
+ public:
+  explicit RunFinder(TextRuns& out) : out_(out) {}
+
+  void walk(const TokenStream& root) {
+    out_.first_run_.push_back(TextRuns::kNoRun);
+    stack_.push_back(frame(root, nullptr, 0, false));
+    while (!stack_.empty()) {
+      Frame& f = stack_.back();
+      if (f.next == f.size) {
+        finish(f);
+        stack_.pop_back();
+        continue;
+      }
+      const size_t i = f.next++;
+      const TokenTree& t = f.trees[i];
+      if (t.origin() != tokens::kNoOrigin) {
+        fail(i);
+      } else if (const tokens::Ident* id = t.ident()) {
+        if (id->span.is_call_site() && plain_ident(*id)) {
+          take(f, i);
+          printer_.ident(*id);
+        } else {
+          fail(i);
+        }
+      } else if (const Punct* p = t.punct()) {
+        punct(f, i, *p);
+      } else if (const tokens::Literal* l = t.literal()) {
+        if (l->span.is_call_site() && literal_qualifies(*l)) {
+          take(f, i);
+          printer_.literal(*l);
+        } else {
+          fail(i);
+        }
+      } else {
+        group(f, i, *t.group());
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  // A stream being looked at, and its run being printed, if any.
+  struct Frame {
+    const TokenTree* trees;
+    size_t size;
+    size_t next;
+    const Group* group;  // whose stream this is; none for the root
+    uint32_t id;         // the stream's number
+    uint32_t last_run;   // its runs so far end with this one
+    // Every tree so far qualifies: the group is text, if that lasts.
+    bool text;
+    size_t run_first;     // where the run starts, or kNone
+    size_t run_text_at;   // and where its text starts in the printer's
+    uint32_t run_weight;  // tokens the run prints as, delimiters included
+    uint32_t run_streams;
+    // Joint puncts from here on qualify only if what follows them does.
+    size_t chain_first;
+    size_t chain_text_at;
+    size_t child_text_at;  // where the open group's text starts
+  };
+
+  // A group's stream starts with its run when the group may be text.
+  Frame frame(const TokenStream& s, const Group* g, uint32_t id, bool text) {
+    const size_t at = printer_.text().size();
+    return {s.trees().data(), s.size(), 0, g, id, TextRuns::kNoRun, text, text ? 0 : kNone, at, 0, 0, kNone, 0, 0};
+  }
+
+  // A joint punct qualifies only if what follows it does: it waits, with
+  // the joint puncts before it, for the tree after it.
+  void punct(Frame& f, size_t i, const Punct& p) {
+    if (!p.span.is_call_site()) return fail(i);
+    if (p.spacing == Spacing::Alone) {
+      // A quote lexes back only as the start of a lifetime (see `joins`).
+      if (p.ch == '\'') return fail(i);
+      take(f, i);
+    } else {
+      if (!joins(p, i + 1 < f.size ? &f.trees[i + 1] : nullptr)) return fail(i);
+      if (f.chain_first == kNone) {
+        extend(f, i);
+        f.chain_first = i;
+        f.chain_text_at = printer_.text().size();
+      }
+    }
+    printer_.punct(p);
+  }
+
+  // A group that may be text opens as part of its parent's run; any other
+  // ends that run. Either way its stream is looked at next.
+  void group(Frame& f, size_t i, const Group& g) {
+    const uint32_t id = static_cast<uint32_t>(out_.first_run_.size());
+    out_.first_run_.push_back(TextRuns::kNoRun);
+    // The delimiters of an invisible group do not print.
+    const bool head = g.span.is_call_site() && g.delimiter != Delimiter::None;
+    if (head) {
+      extend(f, i);
+      f.child_text_at = printer_.text().size();
+      printer_.open(g.delimiter);
+    } else {
+      fail(i);
+    }
+    // May move the stack: `f` is not used past this point.
+    stack_.push_back(frame(g.stream, &g, id, head));
+  }
+
+  // A tree that qualifies, and with it the joint puncts before it.
+  void take(Frame& f, size_t i) {
+    extend(f, i);
+    if (f.chain_first != kNone) {
+      f.run_weight += static_cast<uint32_t>(i - f.chain_first);
+      f.chain_first = kNone;
+    }
+    f.run_weight += 1;
+  }
+
+  // Tree `i` of `f` qualifies: the run goes on, or starts with it.
+  void extend(Frame& f, size_t i) {
+    if (f.run_first != kNone) return;
+    f.run_first = i;
+    f.run_text_at = printer_.text().size();
+    f.run_weight = 0;
+    f.run_streams = 0;
+  }
+
+  // The end of `f`'s stream: a group that is text is one tree of its
+  // parent's run; any other stream's run ends here.
+  void finish(Frame& f) {
+    if (f.text) {
+      printer_.close(f.group->delimiter);
+      Frame& parent = stack_[stack_.size() - 2];
+      parent.run_weight += 2 + f.run_weight;
+      parent.run_streams += static_cast<uint32_t>(out_.first_run_.size()) - f.id;
+    } else if (f.run_first != kNone) {
+      close(f, f.size, printer_.text().size());
+      printer_.clear();
+    }
+  }
+
+  // Tree `i` of the innermost stream does not qualify: every run still
+  // being printed ends, and the groups around it are no text.
+  void fail(size_t i) {
+    size_t k = stack_.size();
+    while (k > 0 && stack_[k - 1].run_first != kNone) --k;
+    for (; k < stack_.size(); ++k) {
+      Frame& f = stack_[k];
+      if (k + 1 < stack_.size()) {
+        close(f, f.next - 1, f.child_text_at);
+      } else if (f.chain_first != kNone) {
+        close(f, f.chain_first, f.chain_text_at);
+      } else {
+        close(f, i, printer_.text().size());
+      }
+    }
+    printer_.clear();
+  }
+
+  // Ends the run of `f` before tree `end`, its text before `text_end`; a
+  // run heavy enough goes into the table.
+  void close(Frame& f, size_t end, size_t text_end) {
+    if (f.run_weight >= kMinRunWeight) {
+      uint32_t entry = out_.table_.add(printer_.text().substr(f.run_text_at, text_end - f.run_text_at));
+      uint32_t k = static_cast<uint32_t>(out_.runs_.size());
+      out_.runs_.push_back({f.run_first, end, entry, f.run_streams, TextRuns::kNoRun});
+      (f.last_run == TextRuns::kNoRun ? out_.first_run_[f.id] : out_.runs_[f.last_run].next) = k;
+      f.last_run = k;
+    }
+    f.run_first = kNone;
+    f.chain_first = kNone;
+    f.text = false;
+  }
+
+  TextRuns& out_;
+  std::vector<Frame> stack_;
+  tokens::TokenPrinter printer_;
+};
+
+TextRuns::TextRuns(const TokenStream& root) { RunFinder(*this).walk(root); }
 
 }  // namespace tovaran::bridge

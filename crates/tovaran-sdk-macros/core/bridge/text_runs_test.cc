@@ -94,7 +94,8 @@ class Rebuild {
           top.trees.push_back(tokens::make_ident("INPUT"));
           break;
         case 6: {
-          const TokenStream& run = run_streams.at(u32());
+          uses.push_back(u32());
+          const TokenStream& run = run_streams.at(uses.back());
           top.trees.insert(top.trees.end(), run.begin(), run.end());
           break;
         }
@@ -108,6 +109,7 @@ class Rebuild {
   int runs = 0;
   std::vector<std::string> texts;
   std::vector<TokenStream> run_streams;
+  std::vector<uint32_t> uses;  // the entry each text run names, in order
   std::vector<uint32_t> origins;
 
  private:
@@ -242,6 +244,71 @@ TEST(TextRuns, ShortRunsGoTokenByToken) {
   Rebuild r(encode_output(out, true));
   r.stream();
   EXPECT_EQ(r.texts, std::vector<std::string>{"c d e"});
+}
+
+// A tree that fails deep inside groups ends the run of every stream around
+// it, each before its own open group; the runs after it start afresh.
+TEST(TextRuns, AFailureInsideGroupsEndsTheRunsAroundIt) {
+  using tokens::make_group;
+  TokenStream inner = with({ts("g h i")[0], ts("g h i")[1], ts("g h i")[2], tokens::make_ident("spanned", Span{2}),
+                            ts("j k l")[0], ts("j k l")[1], ts("j k l")[2]});
+  tokens::TokenStreamBuilder paren;
+  paren.append(ts("d e f")).push(make_group(Delimiter::Brace, inner)).append(ts("m n o"));
+  tokens::TokenStreamBuilder out;
+  out.append(ts("a b c")).push(make_group(Delimiter::Parenthesis, paren.build())).append(ts("p q r"));
+  const TokenStream built = out.build();
+  Rebuild r(encode_output(built, true));
+  expect_same(built, r.stream(), "nested");
+  EXPECT_EQ(r.texts, (std::vector<std::string>{"a b c", "d e f", "g h i", "j k l", "m n o", "p q r"}));
+}
+
+// Runs of the same text go into the table once, and every use names that
+// entry; text that differs anywhere, if only in a punct's spacing or a
+// literal's spelling, is an entry of its own. The core's decoder reads the
+// shared entries as the Rust side does.
+TEST(TextRuns, EqualRunsShareOneEntry) {
+  const auto inputs = decode_input(encode_input({ts("i")})).value();
+  // Runs apart, with a token of its own span between each two.
+  auto apart = [](std::vector<TokenStream> runs) {
+    tokens::TokenStreamBuilder b;
+    for (size_t k = 0; k < runs.size(); ++k) {
+      if (k) b.push(tokens::make_ident("spanned", Span{1}));
+      b.append(runs[k]);
+    }
+    return b.build();
+  };
+  const TokenStream joint = with({tokens::make_ident("a"), tokens::make_punct(':', Spacing::Joint),
+                                  tokens::make_punct(':', Spacing::Alone), tokens::make_ident("b")});
+  const TokenStream alone = with({tokens::make_ident("a"), tokens::make_punct(':', Spacing::Alone),
+                                  tokens::make_punct(':', Spacing::Alone), tokens::make_ident("b")});
+  struct Case {
+    const char* name;
+    TokenStream stream;
+    std::vector<std::string> entries;
+    std::vector<uint32_t> uses;
+  };
+  const Case cases[] = {
+      {"the same run three times", apart({ts("let x = 1 ;"), ts("let x = 1 ;"), ts("let x = 1 ;")}),
+       {"let x = 1 ;"}, {0, 0, 0}},
+      {"the same run inside a group and outside",
+       apart({ts("let x = 1 ;"),
+              with({tokens::make_group(Delimiter::Brace, apart({ts("let x = 1 ;"), ts("let x = 1 ;")}))})}),
+       {"let x = 1 ;"}, {0, 0, 0}},
+      {"runs that differ only in spacing", apart({joint, alone, joint}), {"a :: b", "a : : b"}, {0, 1, 0}},
+      {"runs that differ in one literal's text", apart({ts("f (1u8 , \"a\")"), ts("f (1_u8 , \"a\")"),
+                                                      ts("f (1u8 , \"\\x61\")")}),
+       {"f (1u8 , \"a\")", "f (1_u8 , \"a\")", "f (1u8 , \"\\x61\")"}, {0, 1, 2}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> bytes = encode_output(c.stream, true);
+    Rebuild r(bytes);
+    expect_same(c.stream, r.stream(), c.name);
+    EXPECT_EQ(r.texts, c.entries) << c.name;
+    EXPECT_EQ(r.uses, c.uses) << c.name;
+    auto decoded = decode_output(bytes, inputs, kTextRuns);
+    ASSERT_TRUE(decoded.ok()) << c.name << ": " << decoded.error();
+    expect_same(c.stream, *decoded, c.name);
+  }
 }
 
 TEST(TextRuns, DeepNestingIsOneRunWithoutRecursion) {

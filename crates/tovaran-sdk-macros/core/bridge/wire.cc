@@ -8,7 +8,6 @@
 #include "bridge/block_cache.h"
 #include "bridge/text_runs.h"
 #include "tokens/lexer.h"
-#include "tokens/printer.h"
 
 namespace tovaran::bridge {
 
@@ -201,59 +200,41 @@ class StreamEncoder {
       : w_(w), as_input_(as_input), runs_(runs) {}
 
   void encode(const TokenStream& root) {
-    open(root, 0);
+    open(root);
     while (!stack_.empty()) {
       Pos& top = stack_.back();
       if (top.next == top.stream->size()) {
         close();
         continue;
       }
-      size_t i = top.next;
-      if (runs_ && top.ok[i]) {
-        size_t end = i;
-        uint32_t weight = 0;
-        while (end < top.stream->size() && top.ok[end]) {
-          weight += runs_->weight((*top.stream)[end], top.ids[end]);
-          ++end;
-        }
-        if (weight >= kMinRunWeight) {
-          // Each run goes into the table in parentheses of its own.
-          table_.push_back('(');
-          tokens::print_append(table_, *top.stream, i, end);
-          table_.push_back(')');
-          w_.u8(kText);
-          w_.u32(runs_in_table_++);
-          top.next = end;
-          ++top.entries;
-          continue;
-        }
-      }
-      ++top.next;
       ++top.entries;
-      tree((*top.stream)[i], runs_ ? top.ids[i] + 1 : 0);
+      if (top.run != TextRuns::kNoRun && runs_->run(top.run).first == top.next) {
+        const TextRuns::Run& run = runs_->run(top.run);
+        w_.u8(kText);
+        w_.u32(run.entry);
+        top.next = run.end;
+        top.run = run.next;
+        next_stream_ += run.streams;
+        continue;
+      }
+      tree((*top.stream)[top.next++]);
     }
   }
 
  private:
-  // A run this short is cheaper built token by token on the Rust side than
-  // lexed.
-  static constexpr uint32_t kMinRunWeight = 3;
-
   struct Pos {
     const TokenStream* stream;
     size_t next;
     size_t count_at;  // where the stream's entry count goes
     uint32_t entries;
-    // With text runs: which trees may go as text, and the groups' numbers.
-    std::vector<uint8_t> ok;
-    std::vector<uint32_t> ids;
+    uint32_t run;  // with text runs, the stream's next run
   };
 
-  void open(const TokenStream& s, uint32_t first_group) {
-    Pos p{&s, 0, w_.bytes.size(), 0, {}, {}};
+  void open(const TokenStream& s) {
+    uint32_t run = runs_ ? runs_->first_run(next_stream_) : TextRuns::kNoRun;
+    ++next_stream_;
+    stack_.push_back({&s, 0, w_.bytes.size(), 0, run});
     w_.u32(0);
-    if (runs_) runs_->mark(s, first_group, p.ok, p.ids);
-    stack_.push_back(std::move(p));
   }
 
   void close() {
@@ -262,8 +243,7 @@ class StreamEncoder {
     stack_.pop_back();
   }
 
-  // `inner_group`: with text runs, the number of a group's first group.
-  void tree(const TokenTree& t, uint32_t inner_group) {
+  void tree(const TokenTree& t) {
     if (!as_input_ && t.origin() != tokens::kNoOrigin) {
       w_.u8(kInputTree);
       w_.u32(t.origin());
@@ -271,7 +251,7 @@ class StreamEncoder {
       w_.u8(kGroup);
       w_.u8(static_cast<uint8_t>(g->delimiter));
       if (!as_input_) w_.u32(g->span.handle);
-      open(g->stream, inner_group);
+      open(g->stream);
     } else if (const Ident* i = t.ident()) {
       w_.u8(kIdent);
       w_.u8(i->raw ? 1 : 0);
@@ -299,13 +279,8 @@ class StreamEncoder {
   bool as_input_;
   const TextRuns* runs_;
   std::vector<Pos> stack_;
-  std::string table_;
-  uint32_t runs_in_table_ = 0;
-
- public:
-  // The text of every run, and how many there are.
-  const std::string& table() const { return table_; }
-  uint32_t runs_in_table() const { return runs_in_table_; }
+  // Streams are numbered in pre-order, as TextRuns numbers them.
+  uint32_t next_stream_ = 0;
 };
 
 // All trees of a stream, nested ones included.
@@ -550,12 +525,11 @@ std::vector<uint8_t> encode_output(const TokenStream& stream, bool text_runs) {
   // the table is: the Rust side lexes all runs with one call.
   w.u32(0);
   TextRuns runs(stream);
-  StreamEncoder encoder(w, false, &runs);
-  encoder.encode(stream);
+  StreamEncoder(w, false, &runs).encode(stream);
   uint32_t at = static_cast<uint32_t>(w.bytes.size());
   for (int b = 0; b < 4; ++b) w.bytes[b] = static_cast<uint8_t>(at >> (8 * b));
-  w.u32(encoder.runs_in_table());
-  w.blob(encoder.table().data(), encoder.table().size());
+  w.u32(runs.table().count());
+  w.blob(runs.table().text().data(), runs.table().text().size());
   return std::move(w.bytes);
 }
 

@@ -36,7 +36,8 @@ enum InputFlag : uint32_t {
   // The output may carry runs of call-site tokens as text: it starts with
   // the offset of a table of runs that follows the stream (a u32 count of
   // runs, then one text holding each run in parentheses), and a text entry
-  // in the stream names its run by number.
+  // in the stream names its run by number. Runs of the same text are one
+  // run of the table, named by every entry that stands for them.
   kTextRuns = 1u << 10,
 };
 inline constexpr uint32_t kKnownFlags = kWantTimings | kSuffixNumbering | kTextRuns;
