@@ -3,11 +3,11 @@
 // repetitions, and bind the values by name.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -31,18 +31,38 @@ namespace tovaran::quote {
 // flags true; it must name at least one of them.
 class Bindings {
  public:
-  Bindings& set(std::string name, tokens::TokenStream value);
-  Bindings& set(std::string name, tokens::TokenTree value);
-  Bindings& list(std::string name, std::vector<tokens::TokenStream> values);
-  Bindings& nested(std::string name, std::vector<std::vector<tokens::TokenStream>> values);
-  Bindings& optional(std::string name, std::optional<tokens::TokenStream> value);
-  Bindings& flag(std::string name, bool value);
+  // A variable's name as templates spell it (`r#type` for `$r#type`). Names
+  // are literals, so the bindings refer to them rather than copy them.
+  class Name {
+   public:
+    template <size_t N>
+    consteval Name(const char (&text)[N]) : text_(text, N - 1) {}
+    std::string_view text() const { return text_; }
 
-  struct Value;
+   private:
+    std::string_view text_;
+  };
+
+  Bindings& set(Name name, tokens::TokenStream value);
+  Bindings& set(Name name, tokens::TokenTree value);
+  Bindings& list(Name name, std::vector<tokens::TokenStream> values);
+  Bindings& nested(Name name, std::vector<std::vector<tokens::TokenStream>> values);
+  Bindings& optional(Name name, std::optional<tokens::TokenStream> value);
+  Bindings& flag(Name name, bool value);
+
+  // A scalar is a stream or a single tree; a list holds streams; a nested
+  // list holds lists.
+  using Value = std::variant<tokens::TokenStream, tokens::TokenTree,
+                             std::vector<tokens::TokenStream>,
+                             std::vector<std::vector<tokens::TokenStream>>,
+                             std::optional<tokens::TokenStream>, bool>;
   const Value* find(std::string_view name) const;
 
  private:
-  std::map<std::string, std::shared_ptr<const Value>, std::less<>> values_;
+  Bindings& put(Name name, Value value);
+
+  // Few per call: a flat list searched in order beats a tree of nodes.
+  std::vector<std::pair<std::string_view, Value>> values_;
 };
 
 class Template {
