@@ -38,6 +38,9 @@ Bindings& Bindings::set(Name name, TokenTree value) {
 Bindings& Bindings::list(Name name, std::vector<TokenStream> values) {
   return put(name, Value(std::in_place_type<std::vector<TokenStream>>, std::move(values)));
 }
+Bindings& Bindings::trees(Name name, std::vector<TokenTree> values) {
+  return put(name, Value(std::in_place_type<std::vector<TokenTree>>, std::move(values)));
+}
 Bindings& Bindings::nested(Name name, Nested values) {
   return put(name, Value(std::in_place_type<Nested>, std::move(values)));
 }
@@ -192,7 +195,8 @@ TokenTree respan(const TokenTree& t, Span span) {
 // What a variable stands for at a point of the expansion: its binding, or
 // the element an enclosing repetition stands at.
 using View = std::variant<const TokenStream*, const TokenTree*, const std::vector<TokenStream>*,
-                          const Nested*, const std::optional<TokenStream>*, const bool*>;
+                          const std::vector<TokenTree>*, const Nested*,
+                          const std::optional<TokenStream>*, const bool*>;
 
 View view_of(const Value& v) {
   return std::visit([](const auto& x) -> View { return &x; }, v);
@@ -200,18 +204,23 @@ View view_of(const Value& v) {
 
 // 1 for a list, 2 for a list of lists, 0 for the rest.
 unsigned list_depth(const View& v) {
-  if (std::holds_alternative<const std::vector<TokenStream>*>(v)) return 1;
+  if (std::holds_alternative<const std::vector<TokenStream>*>(v) ||
+      std::holds_alternative<const std::vector<TokenTree>*>(v)) {
+    return 1;
+  }
   if (std::holds_alternative<const Nested*>(v)) return 2;
   return 0;
 }
 
-// The length and the elements of a list of either depth.
+// The length and the elements of a list of any kind.
 size_t list_size(const View& v) {
   if (auto* l = std::get_if<const std::vector<TokenStream>*>(&v)) return (*l)->size();
+  if (auto* l = std::get_if<const std::vector<TokenTree>*>(&v)) return (*l)->size();
   return std::get<const Nested*>(v)->size();
 }
 View element(const View& v, size_t i) {
   if (auto* l = std::get_if<const std::vector<TokenStream>*>(&v)) return &(**l)[i];
+  if (auto* l = std::get_if<const std::vector<TokenTree>*>(&v)) return &(**l)[i];
   return &(*std::get<const Nested*>(v))[i];
 }
 

@@ -18,8 +18,8 @@ namespace tovaran::quote {
 
 // The values a template is expanded with.
 //  - set: a scalar, interpolated as is (repeated inside repetitions);
-//  - list: drives `$( ... )*` and `$( ... ),*` (all lists inside one
-//    repetition must be equally long);
+//  - list (or trees, a list of single trees): drives `$( ... )*` and
+//    `$( ... ),*` (all lists inside one repetition must be equally long);
 //  - nested: a list of lists, for `$( ... $( $x ),* ... )*`: the outer
 //    repetition steps through the outer list, the inner one through the
 //    current element (a plain list inside an inner repetition drives only
@@ -46,14 +46,16 @@ class Bindings {
   Bindings& set(Name name, tokens::TokenStream value);
   Bindings& set(Name name, tokens::TokenTree value);
   Bindings& list(Name name, std::vector<tokens::TokenStream> values);
+  // A list whose elements are single trees, without a stream around each.
+  Bindings& trees(Name name, std::vector<tokens::TokenTree> values);
   Bindings& nested(Name name, std::vector<std::vector<tokens::TokenStream>> values);
   Bindings& optional(Name name, std::optional<tokens::TokenStream> value);
   Bindings& flag(Name name, bool value);
 
-  // A scalar is a stream or a single tree; a list holds streams; a nested
-  // list holds lists.
+  // A scalar is a stream or a single tree; a list holds streams or trees; a
+  // nested list holds lists.
   using Value = std::variant<tokens::TokenStream, tokens::TokenTree,
-                             std::vector<tokens::TokenStream>,
+                             std::vector<tokens::TokenStream>, std::vector<tokens::TokenTree>,
                              std::vector<std::vector<tokens::TokenStream>>,
                              std::optional<tokens::TokenStream>, bool>;
   const Value* find(std::string_view name) const;
