@@ -447,11 +447,26 @@ tokens::Expansion Template::expand(const Bindings& bindings, Span span) const {
   return TokenStream(std::move(out));
 }
 
+namespace {
+
+// The language's identifier rule. Generated names are ASCII, where the
+// identifier characters are plain ranges and no Unicode table is needed.
+bool is_identifier(std::string_view text) {
+  auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (!std::all_of(text.begin(), text.end(), ascii)) return unicode::is_identifier(text);
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto word = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+  return !text.empty() && text != "_" && letter(text[0]) &&
+         std::all_of(text.begin(), text.end(), word);
+}
+
+}  // namespace
+
 Result<TokenTree, Failure> format_ident(std::string_view text, Span span) {
   bool raw = text.size() > 2 && text.substr(0, 2) == "r#";
   std::string_view body = raw ? text.substr(2) : text;
-  bool ok = raw ? unicode::is_identifier(body) && unicode::is_raw_identifier_allowed(body)
-                : body == "_" || unicode::is_identifier(body);
+  bool ok = raw ? is_identifier(body) && unicode::is_raw_identifier_allowed(body)
+                : body == "_" || is_identifier(body);
   if (!ok) return Err{Failure{"`" + std::string(text) + "` is not a valid identifier"}};
   return raw ? tokens::make_raw_ident(body, span) : tokens::make_ident(body, span);
 }

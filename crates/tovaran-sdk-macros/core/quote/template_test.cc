@@ -261,6 +261,7 @@ TEST(FormatIdent, ValidatesIdentifiers) {
       {"ContractClient", true, false},
       {"__SPEC_XDR_FN_HELLO", true, false},
       {"_x", true, false},
+      {"x1_", true, false},
       {"_", true, false},
       {"fn", true, false},  // keywords are identifiers to the compiler
       {"r#type", true, true},
