@@ -71,15 +71,15 @@ Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
   const std::vector<syntax::FnArg>& inputs = *fn.inputs;
   size_t first = !inputs.empty() && is_env_arg(inputs.front()) ? 1 : 0;
 
-  std::vector<tokens::TokenStream> args, arg_names;
+  std::vector<tokens::TokenStream> args;
+  std::vector<tokens::TokenTree> arg_names;
   for (size_t i = first; i < inputs.size(); ++i) {
     auto name = fn_arg_ident(inputs[i]);
     if (!name.ok()) {
       errors.append(name.error());
       continue;
     }
-    tokens::TokenStreamBuilder arg_name;
-    arg_names.push_back(arg_name.push(tokens::TokenTree(name.value())).build());
+    arg_names.push_back(tokens::TokenTree(name.value()));
     args.push_back(fn_arg_make_ref(inputs[i]));
   }
   // Once any function has failed, no method is emitted: only the errors of
@@ -102,7 +102,7 @@ Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
                                          .set("fn", tokens::TokenTree(ident))
                                          .set("try_fn", std::move(try_fn))
                                          .list("arg", std::move(args))
-                                         .list("arg_name", std::move(arg_names))
+                                         .trees("arg_name", std::move(arg_names))
                                          .set("symbol", std::move(symbol))
                                          .set("output", fn.output_type())
                                          .set("try_output", fn.try_output(crate_path))));

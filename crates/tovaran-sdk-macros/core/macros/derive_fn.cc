@@ -93,7 +93,7 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
   std::string name = ident.printed();
 
   tokens::Errors errors;
-  std::vector<tokens::TokenStream> args;
+  std::vector<tokens::TokenTree> args;
   args.reserve(wrapped.size());
   for (size_t i = 0; i < wrapped.size(); ++i) {
     const syntax::FnArg& arg = wrapped[i];
@@ -103,8 +103,7 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
                !mapped.ok()) {
       errors.append(mapped.error());
     }
-    tokens::TokenStreamBuilder b;
-    args.push_back(b.push(tokens::make_ident("arg_" + std::to_string(i))).build());
+    args.push_back(tokens::make_ident("arg_" + std::to_string(i)));
   }
   if (!errors.empty()) return PubFn(Err{std::move(errors)});
 
@@ -131,7 +130,7 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
                                       .set("module", std::move(module))
                                       .set("note", tokens::make_string_literal(note))
                                       .set("export_name", tokens::make_string_literal(name))
-                                      .list("arg", std::move(args))
+                                      .trees("arg", std::move(args))
                                       .optional("trait_name", std::move(trait))
                                       .set("call", call)
                                       .set("env_call", std::move(env_call))));

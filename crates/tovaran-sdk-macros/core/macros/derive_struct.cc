@@ -64,7 +64,7 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
 
   tokens::Errors errors;
   std::vector<xdr::ScSpecUdtStructFieldV0> spec_fields;
-  std::vector<tokens::TokenStream> keys, members, indices;
+  std::vector<tokens::TokenTree> keys, members, indices;
   spec_fields.reserve(sorted.size());
   for (size_t i = 0; i < sorted.size(); ++i) {
     const Named& n = sorted[i];
@@ -83,10 +83,9 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
       errors.add(n.field->slice.first_span(), "struct field has no name");
       continue;
     }
-    tokens::TokenStreamBuilder key, member, index;
-    keys.push_back(key.push(tokens::make_string_literal(n.name)).build());
-    members.push_back(member.push(ident_token(*n.field->ident)).build());
-    indices.push_back(index.push(tokens::make_int_literal(i, "")).build());
+    keys.push_back(tokens::make_string_literal(n.name));
+    members.push_back(ident_token(*n.field->ident));
+    indices.push_back(tokens::make_int_literal(i, ""));
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
@@ -98,9 +97,9 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
                             .set("crate_path", crate_path)
                             .set("ident", ident_token(ident))
                             .set("n", tokens::make_int_literal(sorted.size(), "usize"))
-                            .list("key", std::move(keys))
-                            .list("field", std::move(members))
-                            .list("index", std::move(indices)));
+                            .trees("key", std::move(keys))
+                            .trees("field", std::move(members))
+                            .trees("index", std::move(indices)));
 }
 
 }  // namespace tovaran::macros

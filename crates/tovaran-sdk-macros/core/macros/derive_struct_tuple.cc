@@ -47,7 +47,7 @@ tokens::Expansion derive_type_struct_tuple(const tokens::TokenStream& crate_path
                                            const std::optional<std::string>& lib) {
   tokens::Errors errors;
   std::vector<xdr::ScSpecUdtStructFieldV0> spec_fields;
-  std::vector<tokens::TokenStream> indices;
+  std::vector<tokens::TokenTree> indices;
   spec_fields.reserve(fields.size());
   indices.reserve(fields.size());
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -57,8 +57,7 @@ tokens::Expansion derive_type_struct_tuple(const tokens::TokenStream& crate_path
     spec.name = xdr::StringM<30>::try_from(std::to_string(i)).value();
     spec.type_ = field_spec_type(*fields[i].ty, errors);
     spec_fields.push_back(std::move(spec));
-    tokens::TokenStreamBuilder index;
-    indices.push_back(index.push(tokens::make_int_literal(i, "")).build());
+    indices.push_back(tokens::make_int_literal(i, ""));
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
@@ -70,7 +69,7 @@ tokens::Expansion derive_type_struct_tuple(const tokens::TokenStream& crate_path
                                  .set("crate_path", crate_path)
                                  .set("ident", ident_token(ident))
                                  .set("n", tokens::make_int_literal(fields.size(), "usize"))
-                                 .list("index", std::move(indices)));
+                                 .trees("index", std::move(indices)));
 }
 
 }  // namespace tovaran::macros

@@ -13,87 +13,68 @@ using tokens::Delimiter;
 using tokens::Failure;
 using tokens::Span;
 using tokens::TokenStream;
-using tokens::TokenStreamBuilder;
 using tokens::TokenTree;
-
-struct Bindings::Value {
-  struct Scalar {
-    TokenStream stream;
-  };
-  // depth 1: elements are scalars; depth 2: elements are lists of depth 1.
-  struct List {
-    std::vector<Value> items;
-    unsigned depth;
-  };
-  struct Optional {
-    std::optional<TokenStream> stream;
-  };
-  struct Flag {
-    bool on;
-  };
-  std::variant<Scalar, List, Optional, Flag> v;
-};
-
-namespace {
-
 using Value = Bindings::Value;
+using Nested = std::vector<std::vector<TokenStream>>;
 
-Value scalar_list(std::vector<TokenStream> values) {
-  Value::List l{{}, 1};
-  l.items.reserve(values.size());
-  for (TokenStream& s : values) l.items.push_back(Value{Value::Scalar{std::move(s)}});
-  return Value{std::move(l)};
-}
-
-}  // namespace
-
-Bindings& Bindings::set(std::string name, TokenStream value) {
-  values_[std::move(name)] = std::make_shared<const Value>(Value{Value::Scalar{std::move(value)}});
+Bindings& Bindings::put(Name name, Value value) {
+  for (auto& [bound, v] : values_) {
+    if (bound == name.text()) {
+      v = std::move(value);
+      return *this;
+    }
+  }
+  // Generators bind a handful of names; one allocation holds them.
+  if (values_.empty()) values_.reserve(8);
+  values_.emplace_back(name.text(), std::move(value));
   return *this;
 }
-Bindings& Bindings::set(std::string name, TokenTree value) {
-  TokenStreamBuilder b;
-  b.push(std::move(value));
-  return set(std::move(name), b.build());
+Bindings& Bindings::set(Name name, TokenStream value) {
+  return put(name, Value(std::in_place_type<TokenStream>, std::move(value)));
 }
-Bindings& Bindings::list(std::string name, std::vector<TokenStream> values) {
-  values_[std::move(name)] = std::make_shared<const Value>(scalar_list(std::move(values)));
-  return *this;
+Bindings& Bindings::set(Name name, TokenTree value) {
+  return put(name, Value(std::in_place_type<TokenTree>, std::move(value)));
 }
-Bindings& Bindings::nested(std::string name, std::vector<std::vector<TokenStream>> values) {
-  Value::List outer{{}, 2};
-  outer.items.reserve(values.size());
-  for (auto& inner : values) outer.items.push_back(scalar_list(std::move(inner)));
-  values_[std::move(name)] = std::make_shared<const Value>(Value{std::move(outer)});
-  return *this;
+Bindings& Bindings::list(Name name, std::vector<TokenStream> values) {
+  return put(name, Value(std::in_place_type<std::vector<TokenStream>>, std::move(values)));
 }
-Bindings& Bindings::optional(std::string name, std::optional<TokenStream> value) {
-  values_[std::move(name)] =
-      std::make_shared<const Value>(Value{Value::Optional{std::move(value)}});
-  return *this;
+Bindings& Bindings::trees(Name name, std::vector<TokenTree> values) {
+  return put(name, Value(std::in_place_type<std::vector<TokenTree>>, std::move(values)));
 }
-Bindings& Bindings::flag(std::string name, bool value) {
-  values_[std::move(name)] = std::make_shared<const Value>(Value{Value::Flag{value}});
-  return *this;
+Bindings& Bindings::nested(Name name, Nested values) {
+  return put(name, Value(std::in_place_type<Nested>, std::move(values)));
+}
+Bindings& Bindings::optional(Name name, std::optional<TokenStream> value) {
+  return put(name, Value(std::in_place_type<std::optional<TokenStream>>, std::move(value)));
+}
+Bindings& Bindings::flag(Name name, bool value) {
+  return put(name, Value(std::in_place_type<bool>, value));
 }
 const Bindings::Value* Bindings::find(std::string_view name) const {
-  auto it = values_.find(name);
-  return it == values_.end() ? nullptr : it->second.get();
+  for (const auto& [bound, v] : values_) {
+    if (bound == name) return &v;
+  }
+  return nullptr;
 }
 
-// A parsed template: tokens that stand for themselves (groups without
-// variables among them, whole), variables, groups holding variables, and
-// repetitions.
+// A parsed template: runs of tokens that stand for themselves (groups
+// without variables among them, whole), variables, groups holding
+// variables, and repetitions. Variables are numbered by first appearance,
+// so expanding finds each binding once, not at every use.
 struct Template::Piece {
-  enum Kind { kToken, kVar, kGroup, kRepeat } kind;
-  std::optional<TokenTree> token;         // kToken; the separator of kRepeat
-  std::string name;                       // kVar
+  enum Kind : uint8_t { kTokens, kVar, kGroup, kRepeat };
+  explicit Piece(Kind k) : kind(k) {}
+
+  Kind kind;
   Delimiter delimiter = Delimiter::None;  // kGroup
   char op = 0;                            // kRepeat: '*' or '?'
+  unsigned slot = 0;                      // kVar: the index of its name
+  std::vector<TokenTree> tokens;          // kTokens
+  std::optional<TokenTree> separator;     // kRepeat
   std::vector<Piece> children;            // kGroup, kRepeat
   // kRepeat: the variables inside, each with the number of repetitions
   // between it and this one (0: in the body itself, groups included).
-  std::vector<std::pair<std::string, unsigned>> vars;
+  std::vector<std::pair<unsigned, unsigned>> vars;
 };
 
 namespace {
@@ -101,12 +82,12 @@ namespace {
 using Piece = Template::Piece;
 
 void collect_vars(const std::vector<Piece>& pieces, unsigned depth,
-                  std::vector<std::pair<std::string, unsigned>>& out) {
+                  std::vector<std::pair<unsigned, unsigned>>& out) {
   for (const Piece& p : pieces) {
     if (p.kind == Piece::kVar) {
-      auto it = std::find_if(out.begin(), out.end(), [&](auto& v) { return v.first == p.name; });
+      auto it = std::find_if(out.begin(), out.end(), [&](auto& v) { return v.first == p.slot; });
       if (it == out.end()) {
-        out.emplace_back(p.name, depth);
+        out.emplace_back(p.slot, depth);
       } else {
         it->second = std::min(it->second, depth);
       }
@@ -118,21 +99,36 @@ void collect_vars(const std::vector<Piece>& pieces, unsigned depth,
 
 bool has_vars(const std::vector<Piece>& pieces) {
   for (const Piece& p : pieces) {
-    if (p.kind != Piece::kToken) return true;
+    if (p.kind != Piece::kTokens) return true;
   }
   return false;
 }
 
+unsigned slot_of(std::string name, std::vector<std::string>& names) {
+  auto it = std::find(names.begin(), names.end(), name);
+  if (it != names.end()) return static_cast<unsigned>(it - names.begin());
+  names.push_back(std::move(name));
+  return static_cast<unsigned>(names.size() - 1);
+}
+
+void push_token(std::vector<Piece>& out, TokenTree t) {
+  if (out.empty() || out.back().kind != Piece::kTokens) out.push_back(Piece(Piece::kTokens));
+  out.back().tokens.push_back(std::move(t));
+}
+
 // template  = piece*
 // piece     = '$' name | '$' '(' template ')' separator? ('*' | '?') | group | token
-Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
+Result<std::vector<Piece>, std::string> parse(const TokenStream& stream,
+                                              std::vector<std::string>& names) {
   std::vector<Piece> out;
   for (size_t i = 0; i < stream.size(); ++i) {
     const TokenTree& t = stream[i];
     if (t.is_punct('$')) {
       const TokenTree* next = i + 1 < stream.size() ? &stream[i + 1] : nullptr;
       if (next && next->ident()) {
-        out.push_back(Piece{Piece::kVar, std::nullopt, next->ident()->printed()});
+        Piece var(Piece::kVar);
+        var.slot = slot_of(next->ident()->printed(), names);
+        out.push_back(std::move(var));
         ++i;
         continue;
       }
@@ -140,19 +136,19 @@ Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
       if (!g || g->delimiter != Delimiter::Parenthesis) {
         return Err{std::string("`$` must be followed by a name or `(`")};
       }
-      Piece rep{Piece::kRepeat};
-      rep.children = TOVARAN_TRY(parse(g->stream));
+      Piece rep(Piece::kRepeat);
+      rep.children = TOVARAN_TRY(parse(g->stream, names));
       size_t j = i + 2;
       if (j < stream.size() && stream[j].punct() && !stream[j].is_punct('*') &&
           !stream[j].is_punct('?')) {
-        rep.token = tokens::make_punct(stream[j].punct()->ch, tokens::Spacing::Alone);
+        rep.separator = tokens::make_punct(stream[j].punct()->ch, tokens::Spacing::Alone);
         ++j;
       }
       if (j >= stream.size() || !(stream[j].is_punct('*') || stream[j].is_punct('?'))) {
         return Err{std::string("a repetition must end in `*`, `?` or a separator and `*`")};
       }
       rep.op = stream[j].punct()->ch;
-      if (rep.op == '?' && rep.token) return Err{std::string("`?` takes no separator")};
+      if (rep.op == '?' && rep.separator) return Err{std::string("`?` takes no separator")};
       collect_vars(rep.children, 0, rep.vars);
       if (rep.vars.empty()) {
         return Err{std::string(rep.op == '?'
@@ -164,9 +160,9 @@ Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
       continue;
     }
     if (const auto* g = t.group()) {
-      auto body = TOVARAN_TRY(parse(g->stream));
+      auto body = TOVARAN_TRY(parse(g->stream, names));
       if (has_vars(body)) {
-        Piece grp{Piece::kGroup};
+        Piece grp(Piece::kGroup);
         grp.delimiter = g->delimiter;
         grp.children = std::move(body);
         out.push_back(std::move(grp));
@@ -177,21 +173,12 @@ Result<std::vector<Piece>, std::string> parse(const TokenStream& stream) {
     // was lexed as joined to it, but stands alone in the expansion.
     if (const auto* p = t.punct(); p && p->spacing == tokens::Spacing::Joint &&
                                    i + 1 < stream.size() && stream[i + 1].is_punct('$')) {
-      out.push_back(Piece{Piece::kToken, tokens::make_punct(p->ch, tokens::Spacing::Alone, p->span)});
+      push_token(out, tokens::make_punct(p->ch, tokens::Spacing::Alone, p->span));
       continue;
     }
-    out.push_back(Piece{Piece::kToken, t});
+    push_token(out, t);
   }
   return out;
-}
-
-void all_vars(const std::vector<Piece>& pieces, std::vector<std::string>& out) {
-  for (const Piece& p : pieces) {
-    if (p.kind == Piece::kVar && std::find(out.begin(), out.end(), p.name) == out.end()) {
-      out.push_back(p.name);
-    }
-    all_vars(p.children, out);
-  }
 }
 
 // A template token with the expansion's span, its inner tokens too. The
@@ -199,41 +186,134 @@ void all_vars(const std::vector<Piece>& pieces, std::vector<std::string>& out) {
 TokenTree respan(const TokenTree& t, Span span) {
   const tokens::Group* g = t.group();
   if (!g) return t.with_span(span);
-  TokenStreamBuilder inner;
-  for (const TokenTree& c : g->stream) inner.push(respan(c, span));
-  return tokens::make_group(g->delimiter, inner.build(), span);
+  std::vector<TokenTree> inner;
+  inner.reserve(g->stream.size());
+  for (const TokenTree& c : g->stream) inner.push_back(respan(c, span));
+  return tokens::make_group(g->delimiter, TokenStream(std::move(inner)), span);
 }
 
-std::string var_list(const std::vector<std::pair<std::string, unsigned>>& vars) {
-  std::string out;
-  for (const auto& v : vars) {
-    if (!out.empty()) out += ", ";
-    out += "`$" + v.first + "`";
+// What a variable stands for at a point of the expansion: its binding, or
+// the element an enclosing repetition stands at.
+using View = std::variant<const TokenStream*, const TokenTree*, const std::vector<TokenStream>*,
+                          const std::vector<TokenTree>*, const Nested*,
+                          const std::optional<TokenStream>*, const bool*>;
+
+View view_of(const Value& v) {
+  return std::visit([](const auto& x) -> View { return &x; }, v);
+}
+
+// 1 for a list, 2 for a list of lists, 0 for the rest.
+unsigned list_depth(const View& v) {
+  if (std::holds_alternative<const std::vector<TokenStream>*>(v) ||
+      std::holds_alternative<const std::vector<TokenTree>*>(v)) {
+    return 1;
   }
-  return out;
+  if (std::holds_alternative<const Nested*>(v)) return 2;
+  return 0;
+}
+
+// The length and the elements of a list of any kind.
+size_t list_size(const View& v) {
+  if (auto* l = std::get_if<const std::vector<TokenStream>*>(&v)) return (*l)->size();
+  if (auto* l = std::get_if<const std::vector<TokenTree>*>(&v)) return (*l)->size();
+  return std::get<const Nested*>(v)->size();
+}
+View element(const View& v, size_t i) {
+  if (auto* l = std::get_if<const std::vector<TokenStream>*>(&v)) return &(**l)[i];
+  if (auto* l = std::get_if<const std::vector<TokenTree>*>(&v)) return &(**l)[i];
+  return &(*std::get<const Nested*>(v))[i];
+}
+
+// The trees a scalar or an optional interpolates: none for the rest.
+const TokenTree* scalar_trees(const View& v, size_t& size) {
+  if (auto* s = std::get_if<const TokenStream*>(&v)) {
+    size = (*s)->size();
+    return (*s)->trees().data();
+  }
+  if (auto* t = std::get_if<const TokenTree*>(&v)) {
+    size = 1;
+    return *t;
+  }
+  if (auto* o = std::get_if<const std::optional<TokenStream>*>(&v); o && **o) {
+    size = (**o)->size();
+    return (**o)->trees().data();
+  }
+  size = 0;
+  return nullptr;
 }
 
 class Expander {
  public:
-  Expander(const Bindings& b, Span span) : bindings_(b), span_(span) {}
+  Expander(std::vector<View> views, const std::vector<std::string>& names, Span span)
+      : views_(std::move(views)), names_(names), span_(span) {}
 
-  Result<Unit, Failure> run(const std::vector<Piece>& pieces, TokenStreamBuilder& out) {
+  // The number of trees `pieces` expand to, a group counting as one: what
+  // to reserve before expanding them. A misused variable counts nothing
+  // here; `run` reports it.
+  size_t count(const std::vector<Piece>& pieces) {
+    size_t n = 0;
     for (const Piece& p : pieces) {
       switch (p.kind) {
-        case Piece::kToken:
-          out.push(span_.is_call_site() ? *p.token : respan(*p.token, span_));
+        case Piece::kTokens:
+          n += p.tokens.size();
+          break;
+        case Piece::kVar: {
+          size_t size = 0;
+          scalar_trees(views_[p.slot], size);
+          n += size;
+          break;
+        }
+        case Piece::kGroup:
+          ++n;
+          break;
+        case Piece::kRepeat:
+          if (p.op == '?') {
+            auto on = stands(p);
+            if (on.ok() && *on) n += count(p.children);
+          } else {
+            auto counted = each(p, [&](size_t i) -> Result<Unit, Failure> {
+              n += (i > 0 && p.separator) + count(p.children);
+              return Unit{};
+            });
+            static_cast<void>(counted);
+          }
+          break;
+      }
+    }
+    return n;
+  }
+
+  Result<Unit, Failure> run(const std::vector<Piece>& pieces, std::vector<TokenTree>& out) {
+    for (const Piece& p : pieces) {
+      switch (p.kind) {
+        case Piece::kTokens:
+          if (span_.is_call_site()) {
+            out.insert(out.end(), p.tokens.begin(), p.tokens.end());
+          } else {
+            for (const TokenTree& t : p.tokens) out.push_back(respan(t, span_));
+          }
           break;
         case Piece::kVar:
-          TOVARAN_TRY(var(p.name, out));
+          TOVARAN_TRY(var(p.slot, out));
           break;
         case Piece::kGroup: {
-          TokenStreamBuilder inner;
+          std::vector<TokenTree> inner;
+          inner.reserve(count(p.children));
           TOVARAN_TRY(run(p.children, inner));
-          out.push(tokens::make_group(p.delimiter, inner.build(), span_));
+          out.push_back(tokens::make_group(p.delimiter, TokenStream(std::move(inner)), span_));
           break;
         }
         case Piece::kRepeat:
-          TOVARAN_TRY(p.op == '?' ? optional(p, out) : repeat(p, out));
+          if (p.op == '?') {
+            if (TOVARAN_TRY(stands(p))) TOVARAN_TRY(run(p.children, out));
+          } else {
+            TOVARAN_TRY(each(p, [&](size_t i) {
+              if (i > 0 && p.separator) {
+                out.push_back(span_.is_call_site() ? *p.separator : p.separator->with_span(span_));
+              }
+              return run(p.children, out);
+            }));
+          }
           break;
       }
     }
@@ -241,89 +321,92 @@ class Expander {
   }
 
  private:
-  // The value a name has here: the current element inside repetitions that
-  // step through it, else its binding (checked bound before expanding).
-  const Value& lookup(const std::string& name) const {
-    for (auto it = current_.rbegin(); it != current_.rend(); ++it) {
-      if (it->first == name) return *it->second;
-    }
-    return *bindings_.find(name);
-  }
-
-  Result<Unit, Failure> var(const std::string& name, TokenStreamBuilder& out) {
-    const Value& v = lookup(name);
-    if (auto* s = std::get_if<Value::Scalar>(&v.v)) {
-      out.append(s->stream);
-    } else if (std::holds_alternative<Value::List>(v.v)) {
-      return Err{Failure{"internal error: template list `$" + name +
+  Result<Unit, Failure> var(unsigned slot, std::vector<TokenTree>& out) {
+    const View& v = views_[slot];
+    if (list_depth(v) > 0) {
+      return Err{Failure{"internal error: template list `$" + names_[slot] +
                          "` is used outside a repetition over it"}};
-    } else if (auto* o = std::get_if<Value::Optional>(&v.v)) {
-      if (o->stream) out.append(*o->stream);
     }
+    size_t size = 0;
+    const TokenTree* trees = scalar_trees(v, size);
+    out.insert(out.end(), trees, trees + size);
     return Unit{};
   }
 
-  Result<Unit, Failure> optional(const Piece& p, TokenStreamBuilder& out) {
-    bool decided = false, stands = true;
-    for (const auto& [name, depth] : p.vars) {
+  // Whether a `$( ... )?` stands: all its optionals present, all its flags on.
+  Result<bool, Failure> stands(const Piece& p) const {
+    bool decided = false, on = true;
+    for (const auto& [slot, depth] : p.vars) {
       if (depth != 0) continue;
-      const Value& v = lookup(name);
-      if (auto* o = std::get_if<Value::Optional>(&v.v)) {
+      const View& v = views_[slot];
+      if (auto* o = std::get_if<const std::optional<TokenStream>*>(&v)) {
         decided = true;
-        stands = stands && o->stream.has_value();
-      } else if (auto* f = std::get_if<Value::Flag>(&v.v)) {
+        on = on && (*o)->has_value();
+      } else if (auto* f = std::get_if<const bool*>(&v)) {
         decided = true;
-        stands = stands && f->on;
+        on = on && **f;
       }
     }
     if (!decided) {
-      return Err{Failure{"internal error: template `$( ... )?` over " + var_list(p.vars) +
+      return Err{Failure{"internal error: template `$( ... )?` over " + var_list(p) +
                          " names no optional value or flag"}};
     }
-    if (stands) TOVARAN_TRY(run(p.children, out));
-    return Unit{};
+    return on;
   }
 
-  // A variable drives a repetition when its list is deeper than the
-  // repetitions between them: a plain list inside a nested repetition is
-  // that one's to step through.
-  Result<Unit, Failure> repeat(const Piece& p, TokenStreamBuilder& out) {
-    std::vector<std::pair<const std::string*, const Value::List*>> drivers;
-    for (const auto& [name, depth] : p.vars) {
-      auto* l = std::get_if<Value::List>(&lookup(name).v);
-      if (!l || l->depth <= depth) continue;
-      if (!drivers.empty() && drivers[0].second->items.size() != l->items.size()) {
-        return Err{Failure{"internal error: template lists `$" + *drivers[0].first + "` (" +
-                           std::to_string(drivers[0].second->items.size()) + ") and `$" + name +
-                           "` (" + std::to_string(l->items.size()) +
-                           ") of one repetition differ in length"}};
+  // Runs `step(i)` for each element of a `$( ... )*`, its variables standing
+  // at element i meanwhile. A variable drives the repetition when its list
+  // is deeper than the repetitions between them: a plain list inside a
+  // nested repetition is that one's to step through.
+  template <class Step>
+  Result<Unit, Failure> each(const Piece& p, Step step) {
+    const size_t base = drivers_.size();
+    size_t length = 0;
+    for (const auto& [slot, depth] : p.vars) {
+      const View& v = views_[slot];
+      if (list_depth(v) <= depth) continue;
+      const size_t size = list_size(v);
+      if (drivers_.size() > base && size != length) {
+        std::string first = names_[drivers_[base].first];
+        drivers_.resize(base);
+        return Err{Failure{"internal error: template lists `$" + first + "` (" +
+                           std::to_string(length) + ") and `$" + names_[slot] + "` (" +
+                           std::to_string(size) + ") of one repetition differ in length"}};
       }
-      drivers.emplace_back(&name, l);
+      length = size;
+      drivers_.emplace_back(slot, v);
     }
-    if (drivers.empty()) {
-      return Err{Failure{"internal error: template repetition over " + var_list(p.vars) +
+    if (drivers_.size() == base) {
+      return Err{Failure{"internal error: template repetition over " + var_list(p) +
                          " names no list"}};
     }
-    const size_t base = current_.size();
-    for (const auto& d : drivers) current_.emplace_back(*d.first, nullptr);
-    const size_t count = drivers[0].second->items.size();
-    for (size_t i = 0; i < count; ++i) {
-      if (i > 0 && p.token) out.push(span_.is_call_site() ? *p.token : p.token->with_span(span_));
-      for (size_t k = 0; k < drivers.size(); ++k) current_[base + k].second = &drivers[k].second->items[i];
-      auto r = run(p.children, out);
-      if (!r.ok()) {
-        current_.resize(base);
-        return r;
+    Result<Unit, Failure> r = Unit{};
+    for (size_t i = 0; i < length && r.ok(); ++i) {
+      for (size_t k = base; k < drivers_.size(); ++k) {
+        views_[drivers_[k].first] = element(drivers_[k].second, i);
       }
+      r = step(i);
     }
-    current_.resize(base);
-    return Unit{};
+    for (size_t k = base; k < drivers_.size(); ++k) views_[drivers_[k].first] = drivers_[k].second;
+    drivers_.resize(base);
+    return r;
   }
 
-  const Bindings& bindings_;
+  std::string var_list(const Piece& p) const {
+    std::string out;
+    for (const auto& v : p.vars) {
+      if (!out.empty()) out += ", ";
+      out += "`$" + names_[v.first] + "`";
+    }
+    return out;
+  }
+
+  std::vector<View> views_;  // by the template's variable numbering
+  const std::vector<std::string>& names_;
   Span span_;
-  // The elements that enclosing repetitions stand at, innermost last.
-  std::vector<std::pair<std::string, const Value*>> current_;
+  // The lists that enclosing repetitions step through, innermost last, each
+  // with the view it had before.
+  std::vector<std::pair<unsigned, View>> drivers_;
 };
 
 }  // namespace
@@ -335,12 +418,12 @@ Template::Template(std::string_view text) {
              std::to_string(stream.error().offset) + ")";
     return;
   }
-  auto pieces = parse(stream.value());
+  auto pieces = parse(stream.value(), names_);
   if (!pieces.ok()) {
     error_ = "internal error: malformed template: " + pieces.error();
+    names_.clear();
     return;
   }
-  all_vars(pieces.value(), names_);
   pieces_ = std::make_shared<const std::vector<Piece>>(std::move(pieces).value());
 }
 
@@ -350,22 +433,40 @@ tokens::Expansion Template::expand(const Bindings& bindings, Span span) const {
   if (!pieces_) return Err{Failure{error_}};
   // Every name must be bound, also in parts that do not stand this time: a
   // misspelt name shows on the first expansion, not the rare one.
+  std::vector<View> views;
+  views.reserve(names_.size());
   for (const std::string& n : names_) {
-    if (!bindings.find(n)) {
-      return Err{Failure{"internal error: template variable `$" + n + "` is not bound"}};
-    }
+    const Value* v = bindings.find(n);
+    if (!v) return Err{Failure{"internal error: template variable `$" + n + "` is not bound"}};
+    views.push_back(view_of(*v));
   }
-  TokenStreamBuilder out;
-  Expander e(bindings, span);
+  Expander e(std::move(views), names_, span);
+  std::vector<TokenTree> out;
+  out.reserve(e.count(*pieces_));
   TOVARAN_TRY(e.run(*pieces_, out));
-  return out.build();
+  return TokenStream(std::move(out));
 }
+
+namespace {
+
+// The language's identifier rule. Generated names are ASCII, where the
+// identifier characters are plain ranges and no Unicode table is needed.
+bool is_identifier(std::string_view text) {
+  auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (!std::all_of(text.begin(), text.end(), ascii)) return unicode::is_identifier(text);
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  auto word = [&](char c) { return letter(c) || (c >= '0' && c <= '9'); };
+  return !text.empty() && text != "_" && letter(text[0]) &&
+         std::all_of(text.begin(), text.end(), word);
+}
+
+}  // namespace
 
 Result<TokenTree, Failure> format_ident(std::string_view text, Span span) {
   bool raw = text.size() > 2 && text.substr(0, 2) == "r#";
   std::string_view body = raw ? text.substr(2) : text;
-  bool ok = raw ? unicode::is_identifier(body) && unicode::is_raw_identifier_allowed(body)
-                : body == "_" || unicode::is_identifier(body);
+  bool ok = raw ? is_identifier(body) && unicode::is_raw_identifier_allowed(body)
+                : body == "_" || is_identifier(body);
   if (!ok) return Err{Failure{"`" + std::string(text) + "` is not a valid identifier"}};
   return raw ? tokens::make_raw_ident(body, span) : tokens::make_ident(body, span);
 }

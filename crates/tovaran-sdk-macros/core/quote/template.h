@@ -3,11 +3,11 @@
 // repetitions, and bind the values by name.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -18,8 +18,8 @@ namespace tovaran::quote {
 
 // The values a template is expanded with.
 //  - set: a scalar, interpolated as is (repeated inside repetitions);
-//  - list: drives `$( ... )*` and `$( ... ),*` (all lists inside one
-//    repetition must be equally long);
+//  - list (or trees, a list of single trees): drives `$( ... )*` and
+//    `$( ... ),*` (all lists inside one repetition must be equally long);
 //  - nested: a list of lists, for `$( ... $( $x ),* ... )*`: the outer
 //    repetition steps through the outer list, the inner one through the
 //    current element (a plain list inside an inner repetition drives only
@@ -31,18 +31,40 @@ namespace tovaran::quote {
 // flags true; it must name at least one of them.
 class Bindings {
  public:
-  Bindings& set(std::string name, tokens::TokenStream value);
-  Bindings& set(std::string name, tokens::TokenTree value);
-  Bindings& list(std::string name, std::vector<tokens::TokenStream> values);
-  Bindings& nested(std::string name, std::vector<std::vector<tokens::TokenStream>> values);
-  Bindings& optional(std::string name, std::optional<tokens::TokenStream> value);
-  Bindings& flag(std::string name, bool value);
+  // A variable's name as templates spell it (`r#type` for `$r#type`). Names
+  // are literals, so the bindings refer to them rather than copy them.
+  class Name {
+   public:
+    template <size_t N>
+    consteval Name(const char (&text)[N]) : text_(text, N - 1) {}
+    std::string_view text() const { return text_; }
 
-  struct Value;
+   private:
+    std::string_view text_;
+  };
+
+  Bindings& set(Name name, tokens::TokenStream value);
+  Bindings& set(Name name, tokens::TokenTree value);
+  Bindings& list(Name name, std::vector<tokens::TokenStream> values);
+  // A list whose elements are single trees, without a stream around each.
+  Bindings& trees(Name name, std::vector<tokens::TokenTree> values);
+  Bindings& nested(Name name, std::vector<std::vector<tokens::TokenStream>> values);
+  Bindings& optional(Name name, std::optional<tokens::TokenStream> value);
+  Bindings& flag(Name name, bool value);
+
+  // A scalar is a stream or a single tree; a list holds streams or trees; a
+  // nested list holds lists.
+  using Value = std::variant<tokens::TokenStream, tokens::TokenTree,
+                             std::vector<tokens::TokenStream>, std::vector<tokens::TokenTree>,
+                             std::vector<std::vector<tokens::TokenStream>>,
+                             std::optional<tokens::TokenStream>, bool>;
   const Value* find(std::string_view name) const;
 
  private:
-  std::map<std::string, std::shared_ptr<const Value>, std::less<>> values_;
+  Bindings& put(Name name, Value value);
+
+  // Few per call: a flat list searched in order beats a tree of nodes.
+  std::vector<std::pair<std::string_view, Value>> values_;
 };
 
 class Template {

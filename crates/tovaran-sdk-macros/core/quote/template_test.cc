@@ -59,6 +59,8 @@ TEST(Template, Interpolates) {
       {"an empty stream", "f($e)", Bindings().set("e", TokenStream()), "f ()"},
       {"the same name twice", "$a + $a", Bindings().set("a", ts("x")), "x + x"},
       {"a raw name", "$r#type", Bindings().set("r#type", ts("u8")), "u8"},
+      {"a name bound twice takes the later value", "$a", Bindings().set("a", ts("x")).set("a", ts("y")),
+       "y"},
       {"template without variables", "impl X {}", Bindings(), "impl X {}"},
       {"joined and separate closing angles", "Result<Result<$t>, $e> >",
        Bindings().set("t", ts("u32")).set("e", ts("E")), "Result < Result < u32 >, E > >"},
@@ -90,6 +92,24 @@ TEST(Template, Repeats) {
       {"a plain list in an inner repetition runs whole each time", "$( $a { $( $b ),* } )*",
        Bindings().list("a", list({"x", "y"})).list("b", list({"1", "2"})),
        "x {1 , 2} y {1 , 2}"},
+      {"several lists at each depth", "$( $k $t: [$( $f = $v ),*] );*",
+       Bindings()
+           .list("k", list({"A", "B"}))
+           .list("t", list({"u8", "u32"}))
+           .nested("f", {list({"a", "b"}), list({"c"})})
+           .nested("v", {list({"1", "2"}), list({"3"})}),
+       "A u8 : [a = 1 , b = 2] ; B u32 : [c = 3]"},
+      {"an outer element again after the inner repetition", "$( $a [$( $b ),*] $a );*",
+       Bindings().list("a", list({"x", "y"})).nested("b", {list({"1", "2"}), {}}),
+       "x [1 , 2] x ; y [] y"},
+      {"a repetition in a group in a repetition", "$( $a: ($( $b ),*) ),*",
+       Bindings().list("a", list({"x", "y"})).nested("b", {list({"1", "2"}), list({"3"})}),
+       "x : (1 , 2) , y : (3)"},
+      {"a list of single trees beside a list of streams", "$( $k = $v );*",
+       Bindings()
+           .trees("k", {tokens::make_ident("a"), tokens::make_ident("b")})
+           .list("v", list({"1", "f(2)"})),
+       "a = 1 ; b = f (2)"},
   });
 }
 
@@ -241,6 +261,7 @@ TEST(FormatIdent, ValidatesIdentifiers) {
       {"ContractClient", true, false},
       {"__SPEC_XDR_FN_HELLO", true, false},
       {"_x", true, false},
+      {"x1_", true, false},
       {"_", true, false},
       {"fn", true, false},  // keywords are identifiers to the compiler
       {"r#type", true, true},
