@@ -146,16 +146,37 @@ class Cursor {
   Errors error(std::string_view message) const;
   Errors too_deep() const { return error(kTooDeep); }
 
-  // Token tests, n tokens ahead.
-  bool peek_keyword(std::string_view kw, size_t n = 0) const;
+  // Token tests, n tokens ahead. The keyword and punctuation tests are
+  // inline: callers pass literals, so the comparisons fold into a few
+  // character compares.
+  bool peek_keyword(std::string_view kw, size_t n = 0) const {
+    auto* t = peek(n);
+    return t && t->is_ident(kw);
+  }
   // A non-keyword identifier (raw identifiers are never keywords).
   bool peek_ident(size_t n = 0) const;
   // Any identifier token, keywords included.
   bool peek_any_ident(size_t n = 0) const;
   // Joined punctuation: every character but the last must be Joint.
-  bool peek_punct(std::string_view op, size_t n = 0) const;
+  bool peek_punct(std::string_view op, size_t n = 0) const {
+    if (op.empty() || pos_ + n + op.size() > stream_.size()) return false;
+    for (size_t i = 0; i < op.size(); ++i) {
+      auto* p = stream_[pos_ + n + i].punct();
+      if (!p || p->ch != op[i]) return false;
+      if (i + 1 < op.size() && p->spacing != tokens::Spacing::Joint) return false;
+    }
+    return true;
+  }
   // `op` and not the start of a longer operator (`=` but not `==`).
-  bool peek_punct_exact(std::string_view op, size_t n = 0) const;
+  bool peek_punct_exact(std::string_view op, size_t n = 0) const {
+    // The operator at n starts with the character there: anything else is
+    // told apart without working out the whole operator.
+    auto* t = peek(n);
+    auto* p = t ? t->punct() : nullptr;
+    if (!p || op.empty()) return op.empty() && peek_operator(n).empty();
+    if (p->ch != op[0]) return false;
+    return peek_operator(n) == op;
+  }
   bool peek_lifetime(size_t n = 0) const;
   bool peek_literal(size_t n = 0) const;
   bool peek_group(tokens::Delimiter d, size_t n = 0) const;
