@@ -376,7 +376,7 @@ PResult<Expr> parse_closure(Cursor& c, bool allow_struct, uint32_t start) {
       param.pat = make_ptr<Pat>(TOVARAN_TRY(parse_pat(c)));
       if (c.peek_punct(":") && !c.peek_punct("::")) {
         c.skip();
-        param.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+        param.ty = TOVARAN_TRY(parse_type_ptr(c));
       }
       param.slice = c.since(param_start);
       closure.inputs.push_back(std::move(param));
@@ -387,7 +387,7 @@ PResult<Expr> parse_closure(Cursor& c, bool allow_struct, uint32_t start) {
   }
   if (c.peek_punct("->")) {
     c.skip(2);
-    closure.output = make_ptr<Type>(TOVARAN_TRY(parse_type_no_plus(c)));
+    closure.output = TOVARAN_TRY(parse_type_no_plus_ptr(c));
     uint32_t body_start = c.pos();
     Block block = TOVARAN_TRY(parse_block(c));
     closure.body = boxed(make(ExprBlock{std::nullopt, std::move(block)}, c, body_start));

@@ -42,7 +42,7 @@ PResult<Field> parse_field(Cursor& c, bool named) {
     f.ident = TOVARAN_TRY(c.expect_ident());
     TOVARAN_TRY(c.expect_punct(":"));
   }
-  f.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+  f.ty = TOVARAN_TRY(parse_type_ptr(c));
   f.slice = c.since(start);
   return f;
 }
@@ -200,7 +200,7 @@ PResult<Receiver> parse_receiver(Cursor& c, std::vector<Attribute> attrs) {
   r.self_token = c.next().span();
   if (!r.reference && peek_single_colon(c)) {
     c.skip();
-    r.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    r.ty = TOVARAN_TRY(parse_type_ptr(c));
   }
   return r;
 }
@@ -221,7 +221,7 @@ PResult<ItemConst> const_item(Cursor& c, std::vector<Attribute> attrs, Visibilit
   }
   k.generics = TOVARAN_TRY(parse_opt_generics(c));
   TOVARAN_TRY(c.expect_punct(":"));
-  k.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+  k.ty = TOVARAN_TRY(parse_type_ptr(c));
   if (value_required || c.peek_punct_exact("=")) {
     if (!c.peek_punct_exact("=")) return Err{c.error("expected `=`")};
     c.skip();
@@ -249,7 +249,7 @@ PResult<ItemType> type_item(Cursor& c, std::vector<Attribute> attrs, Visibility 
   if (value_required || c.peek_punct_exact("=")) {
     if (!c.peek_punct_exact("=")) return Err{c.error("expected `=`")};
     c.skip();
-    t.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    t.ty = TOVARAN_TRY(parse_type_ptr(c));
     if (!t.generics.where_clause) {
       t.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
     }
@@ -403,7 +403,7 @@ PResult<Signature> parse_signature(Cursor& c) {
   }
   if (c.peek_punct("->")) {
     c.skip(2);
-    sig.output = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    sig.output = TOVARAN_TRY(parse_type_ptr(c));
   }
   sig.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
   sig.slice = c.since(start);
@@ -424,7 +424,7 @@ PResult<FnArg> parse_fn_arg(Cursor& c) {
     typed.pat = make_ptr<Pat>(TOVARAN_TRY(parse_pat(c)));
     if (!peek_single_colon(c)) return Err{c.error("expected `:`")};
     typed.colon_token = c.next().span();
-    typed.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    typed.ty = TOVARAN_TRY(parse_type_ptr(c));
     arg.value = std::move(typed);
   }
   arg.slice = c.since(start);
@@ -490,7 +490,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
     trait_ref.path = TOVARAN_TRY(parse_path(c, PathStyle::Type));
     trait_ref.for_token = TOVARAN_TRY(c.expect_keyword("for"));
     impl.trait_ref = std::move(trait_ref);
-    impl.self_ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    impl.self_ty = TOVARAN_TRY(parse_type_ptr(c));
   } else {
     Type first = TOVARAN_TRY(parse_type(c));
     if (c.peek_keyword("for")) {
@@ -500,7 +500,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
       trait_ref.path = p->path;
       trait_ref.for_token = c.next().span();
       impl.trait_ref = std::move(trait_ref);
-      impl.self_ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+      impl.self_ty = TOVARAN_TRY(parse_type_ptr(c));
     } else {
       impl.self_ty = make_ptr<Type>(std::move(first));
     }
