@@ -29,7 +29,7 @@ DepthGuard::DepthGuard(Cursor& c, uint32_t cost) : budget_(&c.budget()) {
 DepthGuard::~DepthGuard() { budget_->used -= claimed_; }
 
 bool DepthGuard::add(uint32_t cost) {
-  if (budget_->used + cost > budget_->limit) {
+  if (!budget_->admits(cost)) {
     exceeded_ = true;
     return false;
   }

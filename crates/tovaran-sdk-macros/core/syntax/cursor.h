@@ -86,6 +86,9 @@ struct Budget {
   static constexpr uint32_t kDefaultLimit = kMaxProductions * kNestCost;
   uint32_t used = 0;
   uint32_t limit = kDefaultLimit;
+
+  // Whether a claim of `cost` more would be granted.
+  bool admits(uint32_t cost) const { return used + cost <= limit; }
 };
 
 class Cursor;

@@ -421,7 +421,7 @@ PResult<FnArg> parse_fn_arg(Cursor& c) {
   } else {
     PatType typed;
     typed.attrs = std::move(attrs);
-    typed.pat = make_ptr<Pat>(TOVARAN_TRY(parse_pat(c)));
+    typed.pat = TOVARAN_TRY(parse_pat_ptr(c));
     if (!peek_single_colon(c)) return Err{c.error("expected `:`")};
     typed.colon_token = c.next().span();
     typed.ty = TOVARAN_TRY(parse_type_ptr(c));
