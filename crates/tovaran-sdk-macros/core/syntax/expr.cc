@@ -720,7 +720,16 @@ bool peek_expr_start(const Cursor& c) {
   return false;
 }
 
-PResult<Expr> parse_expr(Cursor& c) { return ambiguous_expr(c, true); }
+PResult<Expr> parse_expr(Cursor& c) {
+  // A literal that ends the input is the whole expression (the value of a
+  // doc attribute, mostly): built directly, as the full descent through the
+  // unary and atom productions would, once their budget is granted.
+  if (peek_lit(c) && !c.peek(1) && c.budget().admits(2 * Budget::kNestCost)) {
+    uint32_t start = c.pos();
+    return make(ExprLit{TOVARAN_TRY(parse_lit(c))}, c, start);
+  }
+  return ambiguous_expr(c, true);
+}
 
 PResult<Expr> parse_expr_no_struct(Cursor& c) { return ambiguous_expr(c, false); }
 
