@@ -72,18 +72,19 @@ constexpr std::array<uint32_t, 128> kOperatorsByFirst = [] {
 
 // The keywords in an open-addressed hash table, so that telling an
 // identifier from a keyword costs one or two comparisons, not one per
-// keyword.
-constexpr size_t kKeywordSlots = 128;
+// keyword. The hash reads the length and the first and last characters
+// only, which tells the keywords apart well enough.
+constexpr size_t kKeywordSlots = 256;
 
 constexpr size_t keyword_hash(std::string_view text) {
-  size_t h = text.size();
-  for (char ch : text) h = h * 31 + static_cast<unsigned char>(ch);
-  return h % kKeywordSlots;
+  return (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+          static_cast<unsigned char>(text.back())) %
+         kKeywordSlots;
 }
 
 // Slot k holds 1 + the index of a keyword in kKeywords, or 0 when empty.
 constexpr std::array<uint8_t, kKeywordSlots> kKeywordTable = [] {
-  static_assert(std::size(kKeywords) < kKeywordSlots / 2);
+  static_assert(std::size(kKeywords) < kKeywordSlots / 4);
   std::array<uint8_t, kKeywordSlots> table{};
   for (size_t i = 0; i < std::size(kKeywords); ++i) {
     size_t slot = keyword_hash(kKeywords[i]);
@@ -94,6 +95,18 @@ constexpr std::array<uint8_t, kKeywordSlots> kKeywordTable = [] {
 }();
 
 constexpr auto kKeywordSizes = std::ranges::minmax(kKeywords, {}, kBySize);
+
+constexpr bool in_keyword_table(std::string_view text) {
+  // A name shorter or longer than every keyword needs no lookup.
+  if (text.size() < kKeywordSizes.min.size() || text.size() > kKeywordSizes.max.size()) return false;
+  for (size_t slot = keyword_hash(text); kKeywordTable[slot]; slot = (slot + 1) % kKeywordSlots) {
+    if (kKeywords[kKeywordTable[slot] - 1] == text) return true;
+  }
+  return false;
+}
+
+static_assert(std::ranges::all_of(kKeywords, in_keyword_table));
+static_assert(!in_keyword_table("_") && !in_keyword_table("union") && !in_keyword_table("selfs"));
 
 std::string_view delimiter_name(Delimiter d) {
   switch (d) {
@@ -109,14 +122,7 @@ std::string quoted(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 }  // namespace
 
-bool is_keyword(std::string_view text) {
-  // A name shorter or longer than every keyword needs no lookup.
-  if (text.size() < kKeywordSizes.min.size() || text.size() > kKeywordSizes.max.size()) return false;
-  for (size_t slot = keyword_hash(text); kKeywordTable[slot]; slot = (slot + 1) % kKeywordSlots) {
-    if (kKeywords[kKeywordTable[slot] - 1] == text) return true;
-  }
-  return false;
-}
+bool is_keyword(std::string_view text) { return in_keyword_table(text); }
 
 bool is_underscore(const TokenTree& t) {
   if (auto* i = t.ident()) return !i->raw && i->text == "_";

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -31,6 +32,14 @@ using Ptr = std::shared_ptr<const T>;
 template <typename T, typename... A>
 Ptr<T> make_ptr(A&&... a) {
   return std::make_shared<const T>(std::forward<A>(a)...);
+}
+
+// The alternative T of a fresh node's variant, for the node to be read into
+// in place: the variant's default alternative is used as it is.
+template <typename T, typename V>
+T& alternative(V& v) {
+  if (T* t = std::get_if<T>(&v)) return *t;
+  return v.template emplace<T>();
 }
 
 // The tokens a node was parsed from: a range of one shared stream (the

@@ -207,6 +207,9 @@ PResult<Receiver> parse_receiver(Cursor& c, std::vector<Attribute> attrs) {
 
 // ---- Associated items ----
 
+PResult<Unit> parse_signature_into(Cursor& c, Signature& sig);
+PResult<Unit> parse_fn_arg_into(Cursor& c, FnArg& arg);
+
 PResult<ItemConst> const_item(Cursor& c, std::vector<Attribute> attrs, Visibility vis,
                               bool defaultness, bool value_required) {
   ItemConst k;
@@ -295,23 +298,22 @@ bool eat_defaultness(Cursor& c) {
   return true;
 }
 
-PResult<ImplItem> parse_impl_item(Cursor& c) {
+// One associated item, read into `item`, a fresh one in its block's list.
+PResult<Unit> parse_impl_item(Cursor& c, ImplItem& item) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
   std::vector<Attribute> attrs = TOVARAN_TRY(parse_outer_attrs(c));
   Visibility vis = TOVARAN_TRY(parse_visibility(c));
   bool defaultness = eat_defaultness(c);
-  ImplItem item;
   Lookahead look(c);
   if (look.check(peek_signature(c), "`fn`")) {
-    ImplItemFn f;
+    ImplItemFn& f = alternative<ImplItemFn>(item.value);
     f.attrs = std::move(attrs);
     f.vis = std::move(vis);
     f.defaultness = defaultness;
-    f.sig = TOVARAN_TRY(parse_signature(c));
+    TOVARAN_TRY(parse_signature_into(c, f.sig));
     f.block = TOVARAN_TRY(parse_block(c));
-    item.value = std::move(f);
   } else if (look.keyword("const")) {
     item.value = TOVARAN_TRY(const_item(c, std::move(attrs), std::move(vis), defaultness, true));
   } else if (look.keyword("type")) {
@@ -323,7 +325,7 @@ PResult<ImplItem> parse_impl_item(Cursor& c) {
     return Err{look.error()};
   }
   item.slice = c.since(start);
-  return item;
+  return Unit{};
 }
 
 PResult<TraitItem> parse_trait_item(Cursor& c) {
@@ -336,7 +338,7 @@ PResult<TraitItem> parse_trait_item(Cursor& c) {
   if (look.check(peek_signature(c), "`fn`")) {
     TraitItemFn f;
     f.attrs = std::move(attrs);
-    f.sig = TOVARAN_TRY(parse_signature(c));
+    TOVARAN_TRY(parse_signature_into(c, f.sig));
     if (c.peek_group(Delimiter::Brace)) {
       f.default_body = TOVARAN_TRY(parse_block(c));
     } else if (!c.eat_punct(";")) {
@@ -375,11 +377,8 @@ bool peek_impl_generics(const Cursor& c) {
          c.peek_punct("=", n);
 }
 
-}  // namespace
-
-PResult<Signature> parse_signature(Cursor& c) {
+PResult<Unit> parse_signature_into(Cursor& c, Signature& sig) {
   uint32_t start = c.pos();
-  Signature sig;
   sig.constness = c.eat_keyword("const");
   sig.asyncness = c.eat_keyword("async");
   sig.unsafety = c.eat_keyword("unsafe");
@@ -397,7 +396,7 @@ PResult<Signature> parse_signature(Cursor& c) {
       TOVARAN_TRY(inner.expect_end());
       break;
     }
-    sig.inputs.push_back(TOVARAN_TRY(parse_fn_arg(inner)));
+    TOVARAN_TRY(parse_fn_arg_into(inner, sig.inputs.emplace_back()));
     if (inner.eof()) break;
     TOVARAN_TRY(inner.expect_punct(","));
   }
@@ -407,27 +406,39 @@ PResult<Signature> parse_signature(Cursor& c) {
   }
   sig.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
   sig.slice = c.since(start);
-  return sig;
+  return Unit{};
 }
 
-PResult<FnArg> parse_fn_arg(Cursor& c) {
+PResult<Unit> parse_fn_arg_into(Cursor& c, FnArg& arg) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  FnArg arg;
   std::vector<Attribute> attrs = TOVARAN_TRY(parse_outer_attrs(c));
   if (peek_receiver(c)) {
     arg.value = TOVARAN_TRY(parse_receiver(c, std::move(attrs)));
   } else {
-    PatType typed;
+    PatType& typed = alternative<PatType>(arg.value);
     typed.attrs = std::move(attrs);
     typed.pat = TOVARAN_TRY(parse_pat_ptr(c));
     if (!peek_single_colon(c)) return Err{c.error("expected `:`")};
     typed.colon_token = c.next().span();
     typed.ty = TOVARAN_TRY(parse_type_ptr(c));
-    arg.value = std::move(typed);
   }
   arg.slice = c.since(start);
+  return Unit{};
+}
+
+}  // namespace
+
+PResult<Signature> parse_signature(Cursor& c) {
+  Signature sig;
+  TOVARAN_TRY(parse_signature_into(c, sig));
+  return sig;
+}
+
+PResult<FnArg> parse_fn_arg(Cursor& c) {
+  FnArg arg;
+  TOVARAN_TRY(parse_fn_arg_into(c, arg));
   return arg;
 }
 
@@ -510,7 +521,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
   Cursor inner = TOVARAN_TRY(c.expect_group(Delimiter::Brace));
   impl.brace = c.since(brace_at);
   for (Attribute& a : TOVARAN_TRY(parse_inner_attrs(inner))) impl.attrs.push_back(std::move(a));
-  while (!inner.eof()) impl.items.push_back(TOVARAN_TRY(parse_impl_item(inner)));
+  while (!inner.eof()) TOVARAN_TRY(parse_impl_item(inner, impl.items.emplace_back()));
   impl.slice = c.since(start);
   return impl;
 }
