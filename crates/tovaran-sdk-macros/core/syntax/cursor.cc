@@ -296,6 +296,12 @@ Errors Lookahead::error() const {
   return cursor_.error(message);
 }
 
+size_t count_punct(const Cursor& c, char ch) {
+  size_t n = 0;
+  for (size_t i = c.pos(); i < c.stream().size(); ++i) n += c.stream()[i].is_punct(ch);
+  return n;
+}
+
 PResult<Lifetime> parse_lifetime(Cursor& c) {
   if (!c.peek_lifetime()) return Err{c.error("expected lifetime")};
   uint32_t start = c.pos();

@@ -243,6 +243,11 @@ class Lookahead {
   std::vector<std::string> expected_;
 };
 
+// How many `ch` punctuation tokens lie from the cursor to the end of its
+// stream (at this level: a group counts as one token); a bound for the
+// length of a separated list, so that it is reserved once.
+size_t count_punct(const Cursor& c, char ch);
+
 // Parses a whole stream with `f(Cursor&)` and requires that nothing is left.
 // `a, b, c` to the end of `inner`, a trailing comma allowed: the list form
 // of tuples, arrays, tuple patterns and the like. `element` parses one item.

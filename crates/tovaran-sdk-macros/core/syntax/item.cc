@@ -31,11 +31,11 @@ bool peek_contextual(const Cursor& c, std::string_view word, size_t n = 0) {
 
 // ---- Fields ----
 
-PResult<Field> parse_field(Cursor& c, bool named) {
+// One field, read into `f`, a fresh one in its list.
+PResult<Unit> parse_field(Cursor& c, bool named, Field& f) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  Field f;
   f.attrs = TOVARAN_TRY(parse_outer_attrs(c));
   f.vis = TOVARAN_TRY(parse_visibility(c));
   if (named) {
@@ -44,23 +44,25 @@ PResult<Field> parse_field(Cursor& c, bool named) {
   }
   f.ty = TOVARAN_TRY(parse_type_ptr(c));
   f.slice = c.since(start);
-  return f;
+  return Unit{};
 }
 
 // `{ a: A, b: B }` or `(A, B)`.
-PResult<Fields> parse_fields(Cursor& c, FieldsKind kind) {
+PResult<Unit> parse_fields(Cursor& c, FieldsKind kind, Fields& fields) {
   uint32_t start = c.pos();
   Delimiter d = kind == FieldsKind::Named ? Delimiter::Brace : Delimiter::Parenthesis;
   Cursor inner = TOVARAN_TRY(c.expect_group(d));
-  Fields fields;
   fields.kind = kind;
+  // At most one field more than the commas in the group (some may be in
+  // the fields' generic arguments): the list is not grown field by field.
+  if (!inner.eof()) fields.fields.reserve(count_punct(inner, ',') + 1);
   while (!inner.eof()) {
-    fields.fields.push_back(TOVARAN_TRY(parse_field(inner, kind == FieldsKind::Named)));
+    TOVARAN_TRY(parse_field(inner, kind == FieldsKind::Named, fields.fields.emplace_back()));
     if (inner.eof()) break;
     TOVARAN_TRY(inner.expect_punct(","));
   }
   fields.slice = c.since(start);
-  return fields;
+  return Unit{};
 }
 
 Fields unit_fields(const Cursor& c) {
@@ -85,9 +87,9 @@ PResult<ItemStruct> struct_rest(Cursor& c, uint32_t start, std::vector<Attribute
   Lookahead look(c);
   if (!had_where) look.keyword("where");  // would have been read above; named for the message
   if (look.group(Delimiter::Brace)) {
-    s.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Named, s.fields));
   } else if (!had_where && look.group(Delimiter::Parenthesis)) {
-    s.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed, s.fields));
     s.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
     TOVARAN_TRY(c.expect_punct(";"));
   } else if (look.punct(";")) {
@@ -107,9 +109,9 @@ PResult<Variant> parse_variant(Cursor& c) {
   TOVARAN_TRY(parse_visibility(c));
   v.ident = TOVARAN_TRY(c.expect_ident());
   if (c.peek_group(Delimiter::Brace)) {
-    v.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Named, v.fields));
   } else if (c.peek_group(Delimiter::Parenthesis)) {
-    v.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed, v.fields));
   } else {
     v.fields = unit_fields(c);
   }
@@ -152,7 +154,7 @@ PResult<ItemUnion> union_rest(Cursor& c, uint32_t start, std::vector<Attribute> 
   u.ident = TOVARAN_TRY(c.expect_ident());
   u.generics = TOVARAN_TRY(parse_opt_generics(c));
   u.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
-  u.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+  TOVARAN_TRY(parse_fields(c, FieldsKind::Named, u.fields));
   u.slice = c.since(start);
   return u;
 }
@@ -389,6 +391,7 @@ PResult<Unit> parse_signature_into(Cursor& c, Signature& sig) {
   uint32_t paren_at = c.pos();
   Cursor inner = TOVARAN_TRY(c.expect_group(Delimiter::Parenthesis));
   sig.paren = c.since(paren_at);
+  if (!inner.eof()) sig.inputs.reserve(count_punct(inner, ',') + 1);
   while (!inner.eof()) {
     if (inner.peek_punct("...")) {
       inner.skip(3);
