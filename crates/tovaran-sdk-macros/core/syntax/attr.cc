@@ -43,7 +43,7 @@ PResult<Unit> parse_meta(Cursor& inner, Attribute& attr) {
     TOVARAN_TRY(parse_meta(wrapped, attr));
     return wrapped.expect_end();
   }
-  attr.path = TOVARAN_TRY(parse_path(inner, PathStyle::Mod));
+  TOVARAN_TRY(parse_path_into(inner, PathStyle::Mod, attr.path));
   if (inner.eof()) {
     attr.meta = MetaKind::Path;
     return Unit{};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace tovaran::syntax {
 
@@ -28,7 +29,7 @@ DepthGuard::DepthGuard(Cursor& c, uint32_t cost) : budget_(&c.budget()) {
 DepthGuard::~DepthGuard() { budget_->used -= claimed_; }
 
 bool DepthGuard::add(uint32_t cost) {
-  if (budget_->used + cost > budget_->limit) {
+  if (!budget_->admits(cost)) {
     exceeded_ = true;
     return false;
   }
@@ -51,6 +52,62 @@ constexpr std::string_view kOperators[] = {
 #undef TOVARAN_OPERATOR
 };
 
+constexpr auto kBySize = [](std::string_view s) { return s.size(); };
+
+// The longest operator of the table; every one has at least two characters.
+constexpr size_t kMaxOperatorSize = std::ranges::max(kOperators, {}, kBySize).size();
+static_assert(std::ranges::min(kOperators, {}, kBySize).size() >= 2);
+
+// For each first character, the operators of the table that start with it
+// (bit i for kOperators[i]), so that a lookup tries only those, in the
+// table's longest-first order.
+constexpr std::array<uint32_t, 128> kOperatorsByFirst = [] {
+  static_assert(std::size(kOperators) <= 32);
+  std::array<uint32_t, 128> by_first{};
+  for (size_t i = 0; i < std::size(kOperators); ++i) {
+    by_first[static_cast<unsigned char>(kOperators[i][0])] |= uint32_t{1} << i;
+  }
+  return by_first;
+}();
+
+// The keywords in an open-addressed hash table, so that telling an
+// identifier from a keyword costs one or two comparisons, not one per
+// keyword. The hash reads the length and the first and last characters
+// only, which tells the keywords apart well enough.
+constexpr size_t kKeywordSlots = 256;
+
+constexpr size_t keyword_hash(std::string_view text) {
+  return (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+          static_cast<unsigned char>(text.back())) %
+         kKeywordSlots;
+}
+
+// Slot k holds 1 + the index of a keyword in kKeywords, or 0 when empty.
+constexpr std::array<uint8_t, kKeywordSlots> kKeywordTable = [] {
+  static_assert(std::size(kKeywords) < kKeywordSlots / 4);
+  std::array<uint8_t, kKeywordSlots> table{};
+  for (size_t i = 0; i < std::size(kKeywords); ++i) {
+    size_t slot = keyword_hash(kKeywords[i]);
+    while (table[slot]) slot = (slot + 1) % kKeywordSlots;
+    table[slot] = static_cast<uint8_t>(i + 1);
+  }
+  return table;
+}();
+
+constexpr auto kKeywordSizes = std::ranges::minmax(kKeywords, {}, kBySize);
+
+constexpr bool in_keyword_table(std::string_view text) {
+  // A name shorter or longer than every keyword needs no lookup.
+  if (text.size() < kKeywordSizes.min.size() || text.size() > kKeywordSizes.max.size()) return false;
+  for (size_t slot = keyword_hash(text); kKeywordTable[slot]; slot = (slot + 1) % kKeywordSlots) {
+    if (kKeywords[kKeywordTable[slot] - 1] == text) return true;
+  }
+  return false;
+}
+
+static_assert(std::ranges::all_of(kKeywords, in_keyword_table));
+static_assert(!in_keyword_table("_") && !in_keyword_table("union") && !in_keyword_table("selfs"));
+
 std::string_view delimiter_name(Delimiter d) {
   switch (d) {
     case Delimiter::Parenthesis: return "parentheses";
@@ -65,9 +122,7 @@ std::string quoted(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 }  // namespace
 
-bool is_keyword(std::string_view text) {
-  return std::find(std::begin(kKeywords), std::end(kKeywords), text) != std::end(kKeywords);
-}
+bool is_keyword(std::string_view text) { return in_keyword_table(text); }
 
 bool is_underscore(const TokenTree& t) {
   if (auto* i = t.ident()) return !i->raw && i->text == "_";
@@ -84,11 +139,6 @@ Errors Cursor::error(std::string_view message) const {
   return Errors(stream_[pos_].span(), std::string(message));
 }
 
-bool Cursor::peek_keyword(std::string_view kw, size_t n) const {
-  auto* t = peek(n);
-  return t && t->is_ident(kw);
-}
-
 bool Cursor::peek_ident(size_t n) const {
   auto* t = peek(n);
   if (!t) return false;
@@ -103,33 +153,33 @@ bool Cursor::peek_any_ident(size_t n) const {
   return t && t->ident() && !is_underscore(*t);
 }
 
-bool Cursor::peek_punct(std::string_view op, size_t n) const {
-  for (size_t i = 0; i < op.size(); ++i) {
-    auto* t = peek(n + i);
-    if (!t) return false;
-    auto* p = t->punct();
-    if (!p || p->ch != op[i]) return false;
-    if (i + 1 < op.size() && p->spacing != Spacing::Joint) return false;
-  }
-  return !op.empty();
-}
-
 std::string_view Cursor::peek_operator(size_t n) const {
   auto* t = peek(n);
-  if (!t || !t->punct()) return {};
-  for (std::string_view op : kOperators) {
-    if (peek_punct(op, n)) return op;
+  const tokens::Punct* p = t ? t->punct() : nullptr;
+  if (!p) return {};
+  // The characters joined to the first one, as many as the longest operator.
+  char chars[kMaxOperatorSize] = {p->ch};
+  size_t joined = 1;
+  while (joined < kMaxOperatorSize && p->spacing == Spacing::Joint) {
+    auto* next = peek(n + joined);
+    p = next ? next->punct() : nullptr;
+    if (!p) break;
+    chars[joined++] = p->ch;
+  }
+  if (joined > 1) {
+    auto first = static_cast<unsigned char>(chars[0]);
+    uint32_t candidates = first < kOperatorsByFirst.size() ? kOperatorsByFirst[first] : 0;
+    for (; candidates; candidates &= candidates - 1) {
+      std::string_view op = kOperators[std::countr_zero(candidates)];
+      if (op.size() <= joined && std::equal(op.begin() + 1, op.end(), chars + 1)) return op;
+    }
   }
   // A lone character: a view of a static one-character string.
   static constexpr std::string_view kSingles =
       "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~";
-  size_t at = kSingles.find(t->punct()->ch);
+  size_t at = kSingles.find(chars[0]);
   if (at == std::string_view::npos) return {};
   return kSingles.substr(at, 1);
-}
-
-bool Cursor::peek_punct_exact(std::string_view op, size_t n) const {
-  return peek_operator(n) == op;
 }
 
 bool Cursor::peek_lifetime(size_t n) const {
@@ -208,11 +258,18 @@ bool Lookahead::check(bool matched, std::string_view what) {
   return matched;
 }
 
+// The quoted names are made only for alternatives that did not match.
 bool Lookahead::keyword(std::string_view kw) {
-  return check(cursor_.peek_keyword(kw), quoted(kw));
+  if (cursor_.peek_keyword(kw)) return true;
+  expected_.push_back(quoted(kw));
+  return false;
 }
 
-bool Lookahead::punct(std::string_view op) { return check(cursor_.peek_punct(op), quoted(op)); }
+bool Lookahead::punct(std::string_view op) {
+  if (cursor_.peek_punct(op)) return true;
+  expected_.push_back(quoted(op));
+  return false;
+}
 
 bool Lookahead::ident() { return check(cursor_.peek_ident(), "identifier"); }
 
@@ -237,6 +294,12 @@ Errors Lookahead::error() const {
     }
   }
   return cursor_.error(message);
+}
+
+size_t count_punct(const Cursor& c, char ch) {
+  size_t n = 0;
+  for (size_t i = c.pos(); i < c.stream().size(); ++i) n += c.stream()[i].is_punct(ch);
+  return n;
 }
 
 PResult<Lifetime> parse_lifetime(Cursor& c) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.h"
@@ -31,6 +32,14 @@ using Ptr = std::shared_ptr<const T>;
 template <typename T, typename... A>
 Ptr<T> make_ptr(A&&... a) {
   return std::make_shared<const T>(std::forward<A>(a)...);
+}
+
+// The alternative T of a fresh node's variant, for the node to be read into
+// in place: the variant's default alternative is used as it is.
+template <typename T, typename V>
+T& alternative(V& v) {
+  if (T* t = std::get_if<T>(&v)) return *t;
+  return v.template emplace<T>();
 }
 
 // The tokens a node was parsed from: a range of one shared stream (the
@@ -86,6 +95,9 @@ struct Budget {
   static constexpr uint32_t kDefaultLimit = kMaxProductions * kNestCost;
   uint32_t used = 0;
   uint32_t limit = kDefaultLimit;
+
+  // Whether a claim of `cost` more would be granted.
+  bool admits(uint32_t cost) const { return used + cost <= limit; }
 };
 
 class Cursor;
@@ -146,16 +158,37 @@ class Cursor {
   Errors error(std::string_view message) const;
   Errors too_deep() const { return error(kTooDeep); }
 
-  // Token tests, n tokens ahead.
-  bool peek_keyword(std::string_view kw, size_t n = 0) const;
+  // Token tests, n tokens ahead. The keyword and punctuation tests are
+  // inline: callers pass literals, so the comparisons fold into a few
+  // character compares.
+  bool peek_keyword(std::string_view kw, size_t n = 0) const {
+    auto* t = peek(n);
+    return t && t->is_ident(kw);
+  }
   // A non-keyword identifier (raw identifiers are never keywords).
   bool peek_ident(size_t n = 0) const;
   // Any identifier token, keywords included.
   bool peek_any_ident(size_t n = 0) const;
   // Joined punctuation: every character but the last must be Joint.
-  bool peek_punct(std::string_view op, size_t n = 0) const;
+  bool peek_punct(std::string_view op, size_t n = 0) const {
+    if (op.empty() || pos_ + n + op.size() > stream_.size()) return false;
+    for (size_t i = 0; i < op.size(); ++i) {
+      auto* p = stream_[pos_ + n + i].punct();
+      if (!p || p->ch != op[i]) return false;
+      if (i + 1 < op.size() && p->spacing != tokens::Spacing::Joint) return false;
+    }
+    return true;
+  }
   // `op` and not the start of a longer operator (`=` but not `==`).
-  bool peek_punct_exact(std::string_view op, size_t n = 0) const;
+  bool peek_punct_exact(std::string_view op, size_t n = 0) const {
+    // The operator at n starts with the character there: anything else is
+    // told apart without working out the whole operator.
+    auto* t = peek(n);
+    auto* p = t ? t->punct() : nullptr;
+    if (!p || op.empty()) return op.empty() && peek_operator(n).empty();
+    if (p->ch != op[0]) return false;
+    return peek_operator(n) == op;
+  }
   bool peek_lifetime(size_t n = 0) const;
   bool peek_literal(size_t n = 0) const;
   bool peek_group(tokens::Delimiter d, size_t n = 0) const;
@@ -209,6 +242,11 @@ class Lookahead {
   const Cursor& cursor_;
   std::vector<std::string> expected_;
 };
+
+// How many `ch` punctuation tokens lie from the cursor to the end of its
+// stream (at this level: a group counts as one token); a bound for the
+// length of a separated list, so that it is reserved once.
+size_t count_punct(const Cursor& c, char ch);
 
 // Parses a whole stream with `f(Cursor&)` and requires that nothing is left.
 // `a, b, c` to the end of `inner`, a trailing comma allowed: the list form

@@ -376,7 +376,7 @@ PResult<Expr> parse_closure(Cursor& c, bool allow_struct, uint32_t start) {
       param.pat = make_ptr<Pat>(TOVARAN_TRY(parse_pat(c)));
       if (c.peek_punct(":") && !c.peek_punct("::")) {
         c.skip();
-        param.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+        param.ty = TOVARAN_TRY(parse_type_ptr(c));
       }
       param.slice = c.since(param_start);
       closure.inputs.push_back(std::move(param));
@@ -387,7 +387,7 @@ PResult<Expr> parse_closure(Cursor& c, bool allow_struct, uint32_t start) {
   }
   if (c.peek_punct("->")) {
     c.skip(2);
-    closure.output = make_ptr<Type>(TOVARAN_TRY(parse_type_no_plus(c)));
+    closure.output = TOVARAN_TRY(parse_type_no_plus_ptr(c));
     uint32_t body_start = c.pos();
     Block block = TOVARAN_TRY(parse_block(c));
     closure.body = boxed(make(ExprBlock{std::nullopt, std::move(block)}, c, body_start));
@@ -720,7 +720,16 @@ bool peek_expr_start(const Cursor& c) {
   return false;
 }
 
-PResult<Expr> parse_expr(Cursor& c) { return ambiguous_expr(c, true); }
+PResult<Expr> parse_expr(Cursor& c) {
+  // A literal that ends the input is the whole expression (the value of a
+  // doc attribute, mostly): built directly, as the full descent through the
+  // unary and atom productions would, once their budget is granted.
+  if (peek_lit(c) && !c.peek(1) && c.budget().admits(2 * Budget::kNestCost)) {
+    uint32_t start = c.pos();
+    return make(ExprLit{TOVARAN_TRY(parse_lit(c))}, c, start);
+  }
+  return ambiguous_expr(c, true);
+}
 
 PResult<Expr> parse_expr_no_struct(Cursor& c) { return ambiguous_expr(c, false); }
 

@@ -130,6 +130,13 @@ const TreeCase kTrees[] = {
     {"a >= b", "(binary >= (path a) (path b))"},
     {"a..b + c", "(range (path a) .. (binary + (path b) (path c)))"},
     {"a..=b", "(range (path a) ..= (path b))"},
+    // Operators by maximal munch over joined punctuation only: a space ends
+    // one, and joined characters that make no longer operator split.
+    {"a & &b", "(binary & (path a) (ref (path b)))"},
+    {"a&&&b", "(binary && (path a) (ref (path b)))"},
+    {"a<-b", "(binary < (path a) (unary - (path b)))"},
+    {"a..-b", "(range (path a) .. (unary - (path b)))"},
+    {"a < <T>::C", "(binary < (path a) (path <(path T) 0>C))"},
     {"x = a..b", "(assign (path x) (range (path a) .. (path b)))"},
     {"-a * b", "(binary * (unary - (path a)) (path b))"},
     {"-a.b", "(unary - (field (path a) b))"},

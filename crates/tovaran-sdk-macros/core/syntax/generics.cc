@@ -40,7 +40,7 @@ PResult<WherePredicate> parse_where_predicate(Cursor& c) {
   } else {
     PredicateType p;
     p.lifetimes = TOVARAN_TRY(parse_opt_bound_lifetimes(c));
-    p.bounded_ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    p.bounded_ty = TOVARAN_TRY(parse_type_ptr(c));
     if (!peek_single_colon(c)) return Err{c.error("expected `:`")};
     c.skip();
     p.bounds = TOVARAN_TRY(parse_opt_bounds(c));
@@ -78,7 +78,7 @@ PResult<GenericParam> parse_generic_param(Cursor& c) {
     }
     if (c.peek_punct_exact("=")) {
       c.skip();
-      p.default_type = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+      p.default_type = TOVARAN_TRY(parse_type_ptr(c));
     }
     param.value = std::move(p);
   } else if (look.keyword("const")) {
@@ -87,7 +87,7 @@ PResult<GenericParam> parse_generic_param(Cursor& c) {
     p.attrs = std::move(attrs);
     p.ident = TOVARAN_TRY(c.expect_ident());
     TOVARAN_TRY(c.expect_punct(":"));
-    p.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    p.ty = TOVARAN_TRY(parse_type_ptr(c));
     if (c.peek_punct_exact("=")) {
       c.skip();
       p.default_value = make_ptr<Expr>(TOVARAN_TRY(parse_const_argument(c)));

@@ -31,36 +31,38 @@ bool peek_contextual(const Cursor& c, std::string_view word, size_t n = 0) {
 
 // ---- Fields ----
 
-PResult<Field> parse_field(Cursor& c, bool named) {
+// One field, read into `f`, a fresh one in its list.
+PResult<Unit> parse_field(Cursor& c, bool named, Field& f) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  Field f;
   f.attrs = TOVARAN_TRY(parse_outer_attrs(c));
   f.vis = TOVARAN_TRY(parse_visibility(c));
   if (named) {
     f.ident = TOVARAN_TRY(c.expect_ident());
     TOVARAN_TRY(c.expect_punct(":"));
   }
-  f.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+  f.ty = TOVARAN_TRY(parse_type_ptr(c));
   f.slice = c.since(start);
-  return f;
+  return Unit{};
 }
 
 // `{ a: A, b: B }` or `(A, B)`.
-PResult<Fields> parse_fields(Cursor& c, FieldsKind kind) {
+PResult<Unit> parse_fields(Cursor& c, FieldsKind kind, Fields& fields) {
   uint32_t start = c.pos();
   Delimiter d = kind == FieldsKind::Named ? Delimiter::Brace : Delimiter::Parenthesis;
   Cursor inner = TOVARAN_TRY(c.expect_group(d));
-  Fields fields;
   fields.kind = kind;
+  // At most one field more than the commas in the group (some may be in
+  // the fields' generic arguments): the list is not grown field by field.
+  if (!inner.eof()) fields.fields.reserve(count_punct(inner, ',') + 1);
   while (!inner.eof()) {
-    fields.fields.push_back(TOVARAN_TRY(parse_field(inner, kind == FieldsKind::Named)));
+    TOVARAN_TRY(parse_field(inner, kind == FieldsKind::Named, fields.fields.emplace_back()));
     if (inner.eof()) break;
     TOVARAN_TRY(inner.expect_punct(","));
   }
   fields.slice = c.since(start);
-  return fields;
+  return Unit{};
 }
 
 Fields unit_fields(const Cursor& c) {
@@ -85,9 +87,9 @@ PResult<ItemStruct> struct_rest(Cursor& c, uint32_t start, std::vector<Attribute
   Lookahead look(c);
   if (!had_where) look.keyword("where");  // would have been read above; named for the message
   if (look.group(Delimiter::Brace)) {
-    s.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Named, s.fields));
   } else if (!had_where && look.group(Delimiter::Parenthesis)) {
-    s.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed, s.fields));
     s.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
     TOVARAN_TRY(c.expect_punct(";"));
   } else if (look.punct(";")) {
@@ -107,9 +109,9 @@ PResult<Variant> parse_variant(Cursor& c) {
   TOVARAN_TRY(parse_visibility(c));
   v.ident = TOVARAN_TRY(c.expect_ident());
   if (c.peek_group(Delimiter::Brace)) {
-    v.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Named, v.fields));
   } else if (c.peek_group(Delimiter::Parenthesis)) {
-    v.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed));
+    TOVARAN_TRY(parse_fields(c, FieldsKind::Unnamed, v.fields));
   } else {
     v.fields = unit_fields(c);
   }
@@ -152,7 +154,7 @@ PResult<ItemUnion> union_rest(Cursor& c, uint32_t start, std::vector<Attribute> 
   u.ident = TOVARAN_TRY(c.expect_ident());
   u.generics = TOVARAN_TRY(parse_opt_generics(c));
   u.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
-  u.fields = TOVARAN_TRY(parse_fields(c, FieldsKind::Named));
+  TOVARAN_TRY(parse_fields(c, FieldsKind::Named, u.fields));
   u.slice = c.since(start);
   return u;
 }
@@ -200,12 +202,15 @@ PResult<Receiver> parse_receiver(Cursor& c, std::vector<Attribute> attrs) {
   r.self_token = c.next().span();
   if (!r.reference && peek_single_colon(c)) {
     c.skip();
-    r.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    r.ty = TOVARAN_TRY(parse_type_ptr(c));
   }
   return r;
 }
 
 // ---- Associated items ----
+
+PResult<Unit> parse_signature_into(Cursor& c, Signature& sig);
+PResult<Unit> parse_fn_arg_into(Cursor& c, FnArg& arg);
 
 PResult<ItemConst> const_item(Cursor& c, std::vector<Attribute> attrs, Visibility vis,
                               bool defaultness, bool value_required) {
@@ -221,7 +226,7 @@ PResult<ItemConst> const_item(Cursor& c, std::vector<Attribute> attrs, Visibilit
   }
   k.generics = TOVARAN_TRY(parse_opt_generics(c));
   TOVARAN_TRY(c.expect_punct(":"));
-  k.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+  k.ty = TOVARAN_TRY(parse_type_ptr(c));
   if (value_required || c.peek_punct_exact("=")) {
     if (!c.peek_punct_exact("=")) return Err{c.error("expected `=`")};
     c.skip();
@@ -249,7 +254,7 @@ PResult<ItemType> type_item(Cursor& c, std::vector<Attribute> attrs, Visibility 
   if (value_required || c.peek_punct_exact("=")) {
     if (!c.peek_punct_exact("=")) return Err{c.error("expected `=`")};
     c.skip();
-    t.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    t.ty = TOVARAN_TRY(parse_type_ptr(c));
     if (!t.generics.where_clause) {
       t.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
     }
@@ -295,23 +300,22 @@ bool eat_defaultness(Cursor& c) {
   return true;
 }
 
-PResult<ImplItem> parse_impl_item(Cursor& c) {
+// One associated item, read into `item`, a fresh one in its block's list.
+PResult<Unit> parse_impl_item(Cursor& c, ImplItem& item) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
   std::vector<Attribute> attrs = TOVARAN_TRY(parse_outer_attrs(c));
   Visibility vis = TOVARAN_TRY(parse_visibility(c));
   bool defaultness = eat_defaultness(c);
-  ImplItem item;
   Lookahead look(c);
   if (look.check(peek_signature(c), "`fn`")) {
-    ImplItemFn f;
+    ImplItemFn& f = alternative<ImplItemFn>(item.value);
     f.attrs = std::move(attrs);
     f.vis = std::move(vis);
     f.defaultness = defaultness;
-    f.sig = TOVARAN_TRY(parse_signature(c));
+    TOVARAN_TRY(parse_signature_into(c, f.sig));
     f.block = TOVARAN_TRY(parse_block(c));
-    item.value = std::move(f);
   } else if (look.keyword("const")) {
     item.value = TOVARAN_TRY(const_item(c, std::move(attrs), std::move(vis), defaultness, true));
   } else if (look.keyword("type")) {
@@ -323,7 +327,7 @@ PResult<ImplItem> parse_impl_item(Cursor& c) {
     return Err{look.error()};
   }
   item.slice = c.since(start);
-  return item;
+  return Unit{};
 }
 
 PResult<TraitItem> parse_trait_item(Cursor& c) {
@@ -336,7 +340,7 @@ PResult<TraitItem> parse_trait_item(Cursor& c) {
   if (look.check(peek_signature(c), "`fn`")) {
     TraitItemFn f;
     f.attrs = std::move(attrs);
-    f.sig = TOVARAN_TRY(parse_signature(c));
+    TOVARAN_TRY(parse_signature_into(c, f.sig));
     if (c.peek_group(Delimiter::Brace)) {
       f.default_body = TOVARAN_TRY(parse_block(c));
     } else if (!c.eat_punct(";")) {
@@ -375,11 +379,8 @@ bool peek_impl_generics(const Cursor& c) {
          c.peek_punct("=", n);
 }
 
-}  // namespace
-
-PResult<Signature> parse_signature(Cursor& c) {
+PResult<Unit> parse_signature_into(Cursor& c, Signature& sig) {
   uint32_t start = c.pos();
-  Signature sig;
   sig.constness = c.eat_keyword("const");
   sig.asyncness = c.eat_keyword("async");
   sig.unsafety = c.eat_keyword("unsafe");
@@ -390,6 +391,7 @@ PResult<Signature> parse_signature(Cursor& c) {
   uint32_t paren_at = c.pos();
   Cursor inner = TOVARAN_TRY(c.expect_group(Delimiter::Parenthesis));
   sig.paren = c.since(paren_at);
+  if (!inner.eof()) sig.inputs.reserve(count_punct(inner, ',') + 1);
   while (!inner.eof()) {
     if (inner.peek_punct("...")) {
       inner.skip(3);
@@ -397,37 +399,49 @@ PResult<Signature> parse_signature(Cursor& c) {
       TOVARAN_TRY(inner.expect_end());
       break;
     }
-    sig.inputs.push_back(TOVARAN_TRY(parse_fn_arg(inner)));
+    TOVARAN_TRY(parse_fn_arg_into(inner, sig.inputs.emplace_back()));
     if (inner.eof()) break;
     TOVARAN_TRY(inner.expect_punct(","));
   }
   if (c.peek_punct("->")) {
     c.skip(2);
-    sig.output = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    sig.output = TOVARAN_TRY(parse_type_ptr(c));
   }
   sig.generics.where_clause = TOVARAN_TRY(parse_opt_where_clause(c));
   sig.slice = c.since(start);
-  return sig;
+  return Unit{};
 }
 
-PResult<FnArg> parse_fn_arg(Cursor& c) {
+PResult<Unit> parse_fn_arg_into(Cursor& c, FnArg& arg) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  FnArg arg;
   std::vector<Attribute> attrs = TOVARAN_TRY(parse_outer_attrs(c));
   if (peek_receiver(c)) {
     arg.value = TOVARAN_TRY(parse_receiver(c, std::move(attrs)));
   } else {
-    PatType typed;
+    PatType& typed = alternative<PatType>(arg.value);
     typed.attrs = std::move(attrs);
-    typed.pat = make_ptr<Pat>(TOVARAN_TRY(parse_pat(c)));
+    typed.pat = TOVARAN_TRY(parse_pat_ptr(c));
     if (!peek_single_colon(c)) return Err{c.error("expected `:`")};
     typed.colon_token = c.next().span();
-    typed.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
-    arg.value = std::move(typed);
+    typed.ty = TOVARAN_TRY(parse_type_ptr(c));
   }
   arg.slice = c.since(start);
+  return Unit{};
+}
+
+}  // namespace
+
+PResult<Signature> parse_signature(Cursor& c) {
+  Signature sig;
+  TOVARAN_TRY(parse_signature_into(c, sig));
+  return sig;
+}
+
+PResult<FnArg> parse_fn_arg(Cursor& c) {
+  FnArg arg;
+  TOVARAN_TRY(parse_fn_arg_into(c, arg));
   return arg;
 }
 
@@ -490,7 +504,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
     trait_ref.path = TOVARAN_TRY(parse_path(c, PathStyle::Type));
     trait_ref.for_token = TOVARAN_TRY(c.expect_keyword("for"));
     impl.trait_ref = std::move(trait_ref);
-    impl.self_ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+    impl.self_ty = TOVARAN_TRY(parse_type_ptr(c));
   } else {
     Type first = TOVARAN_TRY(parse_type(c));
     if (c.peek_keyword("for")) {
@@ -500,7 +514,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
       trait_ref.path = p->path;
       trait_ref.for_token = c.next().span();
       impl.trait_ref = std::move(trait_ref);
-      impl.self_ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+      impl.self_ty = TOVARAN_TRY(parse_type_ptr(c));
     } else {
       impl.self_ty = make_ptr<Type>(std::move(first));
     }
@@ -510,7 +524,7 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
   Cursor inner = TOVARAN_TRY(c.expect_group(Delimiter::Brace));
   impl.brace = c.since(brace_at);
   for (Attribute& a : TOVARAN_TRY(parse_inner_attrs(inner))) impl.attrs.push_back(std::move(a));
-  while (!inner.eof()) impl.items.push_back(TOVARAN_TRY(parse_impl_item(inner)));
+  while (!inner.eof()) TOVARAN_TRY(parse_impl_item(inner, impl.items.emplace_back()));
   impl.slice = c.since(start);
   return impl;
 }

@@ -67,7 +67,7 @@ PResult<PatIdent> parse_pat_ident(Cursor& c) {
   }
   if (c.peek_punct_exact("@")) {
     c.skip();
-    p.subpat = boxed(TOVARAN_TRY(parse_pat(c)));
+    p.subpat = TOVARAN_TRY(parse_pat_ptr(c));
   }
   return p;
 }
@@ -120,11 +120,32 @@ PResult<PatStruct> parse_pat_struct_body(Cursor& c, std::optional<QSelf> qself, 
   return s;
 }
 
+// A name alone that binds (`x`, `self`, `x @ p`): what follows it cannot
+// make it a longer path, a macro call, a tuple struct, a struct or a range.
+bool peek_binding_name(const Cursor& c) {
+  if (!c.peek_ident() && !c.peek_keyword("self")) return false;
+  auto* next = c.peek(1);
+  if (!next || next->group()) return !next;
+  auto* p = next->punct();
+  return !p || (p->ch != '!' && p->ch != '.' && !c.peek_punct("::", 1));
+}
+
 // Patterns that start with a path: identifiers, paths, tuple structs,
 // structs, macros and ranges.
-PResult<Pat> parse_path_pat(Cursor& c, uint32_t start) {
+PResult<Unit> parse_path_pat(Cursor& c, uint32_t start, Pat& out) {
+  // Read as a path, the name would claim a path's budget; when that is
+  // refused, the long way reports it.
+  if (peek_binding_name(c) && c.budget().admits(Budget::kNestCost)) {
+    PatIdent& ident = out.value.emplace<PatIdent>();
+    ident.ident = *c.next().ident();
+    if (c.peek_punct_exact("@")) {
+      c.skip();
+      ident.subpat = TOVARAN_TRY(parse_pat_ptr(c));
+    }
+    out.slice = c.since(start);
+    return Unit{};
+  }
   auto [qself, path] = TOVARAN_TRY(parse_qpath(c, PathStyle::Expr));
-  Pat out;
   bool plain = !qself && !path.leading_colon && path.segments.size() == 1 &&
                path.segments[0].arguments.is_none();
   if (!qself && c.peek_punct_exact("!") && c.peek(1) && c.peek(1)->group()) {
@@ -149,34 +170,34 @@ PResult<Pat> parse_path_pat(Cursor& c, uint32_t start) {
     ident.ident = path.segments[0].ident;
     if (c.peek_punct_exact("@")) {
       c.skip();
-      ident.subpat = boxed(TOVARAN_TRY(parse_pat(c)));
+      ident.subpat = TOVARAN_TRY(parse_pat_ptr(c));
     }
     out.value = std::move(ident);
   } else {
     out.value = PatPath{std::move(qself), std::move(path)};
   }
   out.slice = c.since(start);
-  return out;
+  return Unit{};
 }
 
-}  // namespace
-
-PResult<Pat> parse_pat(Cursor& c) {
+// A pattern read into `out` (a default one), built where it is kept.
+PResult<Unit> parse_pat_into(Cursor& c, Pat& out) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  Pat out;
-  auto done = [&](auto node) -> PResult<Pat> {
+  // A plain name starts none of the other forms.
+  if (c.peek_ident()) return parse_path_pat(c, start, out);
+  auto done = [&](auto node) -> PResult<Unit> {
     out.value = std::move(node);
     out.slice = c.since(start);
-    return std::move(out);
+    return Unit{};
   };
   if (c.peek_group(Delimiter::None)) {
     Cursor inner = c.enter(*c.next().group());
-    Pat p = TOVARAN_TRY(parse_pat_multi(inner));
+    out = TOVARAN_TRY(parse_pat_multi(inner));
     TOVARAN_TRY(inner.expect_end());
-    p.slice = c.since(start);
-    return p;
+    out.slice = c.since(start);
+    return Unit{};
   }
   if (c.peek_underscore()) {
     c.skip();
@@ -192,7 +213,7 @@ PResult<Pat> parse_pat(Cursor& c) {
   if (c.peek_punct("&")) {
     c.skip();
     bool is_mut = c.eat_keyword("mut");
-    return done(PatReference{is_mut, boxed(TOVARAN_TRY(parse_pat(c)))});
+    return done(PatReference{is_mut, TOVARAN_TRY(parse_pat_ptr(c))});
   }
   if (c.peek_group(Delimiter::Parenthesis)) {
     Cursor inner = c.enter(*c.next().group());
@@ -221,8 +242,22 @@ PResult<Pat> parse_pat(Cursor& c) {
   if (c.peek_keyword("ref") || c.peek_keyword("mut")) {
     return done(TOVARAN_TRY(parse_pat_ident(c)));
   }
-  if (peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c, start);
+  if (peek_path_start(c, PathStyle::Expr)) return parse_path_pat(c, start, out);
   return Err{c.error("expected pattern")};
+}
+
+}  // namespace
+
+PResult<Pat> parse_pat(Cursor& c) {
+  Pat pat;
+  TOVARAN_TRY(parse_pat_into(c, pat));
+  return pat;
+}
+
+PResult<Ptr<Pat>> parse_pat_ptr(Cursor& c) {
+  auto pat = std::make_shared<Pat>();
+  TOVARAN_TRY(parse_pat_into(c, *pat));
+  return Ptr<Pat>(std::move(pat));
 }
 
 PResult<Pat> parse_pat_multi(Cursor& c) {
@@ -241,7 +276,7 @@ PResult<Pat> parse_pat_multi(Cursor& c) {
   alt.cases.push_back(boxed(std::move(first)));
   while (c.peek_punct_exact("|")) {
     c.skip();
-    alt.cases.push_back(boxed(TOVARAN_TRY(parse_pat(c))));
+    alt.cases.push_back(TOVARAN_TRY(parse_pat_ptr(c)));
   }
   return Pat{std::move(alt), c.since(start)};
 }

@@ -131,6 +131,8 @@ std::string_view pat_kind_name(PatKind k);
 
 // One pattern without a top-level `|` (function and closure parameters).
 [[nodiscard]] PResult<Pat> parse_pat(Cursor& c);
+// The same, built in place behind the pointer a node keeps it by.
+[[nodiscard]] PResult<Ptr<Pat>> parse_pat_ptr(Cursor& c);
 // `|`-separated alternatives with an optional leading `|` (match arms,
 // `let` in conditions); a single alternative is not wrapped.
 [[nodiscard]] PResult<Pat> parse_pat_multi(Cursor& c);

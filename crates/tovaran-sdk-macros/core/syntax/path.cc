@@ -45,18 +45,27 @@ bool peek_segment(const Cursor& c, PathStyle style, size_t n = 0) {
          c.peek_keyword("super", n) || c.peek_keyword("crate", n) || peek_dollar_crate(c, n);
 }
 
-PResult<tokens::Ident> parse_segment_ident(Cursor& c, PathStyle style) {
+// The segment's identifier, read into `ident` (the segment being built in
+// its path: no copy of the identifier's text beyond the one from the token).
+PResult<Unit> parse_segment_ident(Cursor& c, PathStyle style, tokens::Ident& ident) {
   if (peek_dollar_crate(c)) {
     const TokenTree& first = c.next();
-    if (first.ident()) return *first.ident();
-    tokens::Ident crate = *c.next().ident();
-    crate.text = "$crate";
-    crate.span = first.span();
-    return crate;
+    if (first.ident()) {
+      ident = *first.ident();
+      return Unit{};
+    }
+    ident = *c.next().ident();
+    ident.text = "$crate";
+    ident.span = first.span();
+    return Unit{};
   }
-  if (peek_segment(c, style)) return *c.next().ident();
+  if (peek_segment(c, style)) {
+    ident = *c.next().ident();
+    return Unit{};
+  }
   if (style == PathStyle::Mod) return Err{c.error("expected identifier")};
-  return c.expect_ident();
+  ident = TOVARAN_TRY(c.expect_ident());
+  return Unit{};
 }
 
 // A `<` that opens generic arguments in a type path (not `<=` or `<<=`).
@@ -72,32 +81,34 @@ PResult<ParenthesizedArgs> parse_parenthesized_args(Cursor& c) {
   Cursor inner = TOVARAN_TRY(c.expect_group(Delimiter::Parenthesis));
   ParenthesizedArgs args;
   while (!inner.eof()) {
-    args.inputs.push_back(make_ptr<Type>(TOVARAN_TRY(parse_type(inner))));
+    args.inputs.push_back(TOVARAN_TRY(parse_type_ptr(inner)));
     if (inner.eof()) break;
     TOVARAN_TRY(inner.expect_punct(","));
   }
   if (c.peek_punct("->")) {
     c.skip(2);
-    args.output = make_ptr<Type>(TOVARAN_TRY(parse_type_no_plus(c)));
+    args.output = TOVARAN_TRY(parse_type_no_plus_ptr(c));
   }
   args.slice = c.since(start);
   return args;
 }
 
-PResult<PathSegment> parse_segment(Cursor& c, PathStyle style) {
+// One segment, appended to `segments`: it is built where it is kept.
+PResult<Unit> parse_segment(Cursor& c, PathStyle style, std::vector<PathSegment>& segments) {
   uint32_t start = c.pos();
-  PathSegment seg;
-  seg.ident = TOVARAN_TRY(parse_segment_ident(c, style));
+  PathSegment& seg = segments.emplace_back();
+  TOVARAN_TRY(parse_segment_ident(c, style, seg.ident));
   if (style != PathStyle::Mod) {
     bool turbofish = c.peek_punct("::") && c.peek_punct("<", 2);
     if (turbofish || (style == PathStyle::Type && peek_type_args_open(c))) {
-      seg.arguments.value = TOVARAN_TRY(parse_angle_bracketed_args(c));
+      TOVARAN_TRY(parse_angle_bracketed_args_into(
+          c, seg.arguments.value.emplace<AngleBracketedArgs>()));
     } else if (style == PathStyle::Type && c.peek_group(Delimiter::Parenthesis)) {
       seg.arguments.value = TOVARAN_TRY(parse_parenthesized_args(c));
     }
   }
   seg.slice = c.since(start);
-  return seg;
+  return Unit{};
 }
 
 // Segments after the start, each introduced by `::`.
@@ -106,10 +117,11 @@ PResult<Unit> parse_rest_segments(Cursor& c, PathStyle style, Path& path) {
     if (!peek_segment(c, style, 2)) {
       // `a::` followed by something else: report it at that token.
       c.skip(2);
-      TOVARAN_TRY(parse_segment_ident(c, style));
+      tokens::Ident ident;
+      TOVARAN_TRY(parse_segment_ident(c, style, ident));
     }
     c.skip(2);
-    path.segments.push_back(TOVARAN_TRY(parse_segment(c, style)));
+    TOVARAN_TRY(parse_segment(c, style, path.segments));
   }
   return Unit{};
 }
@@ -135,8 +147,8 @@ PResult<GenericArgument> parse_generic_argument(Cursor& c) {
     // `Item = T`, `Item<'a> = T`, `N = 3` or `Item: Bound` read as a type
     // first, then recognised by what follows: no backtracking, so nested
     // arguments are read once.
-    Type ty = TOVARAN_TRY(parse_type(c));
-    const TypePath* p = ty.path();
+    Ptr<Type> ty = TOVARAN_TRY(parse_type_ptr(c));
+    const TypePath* p = ty->path();
     bool single = p && !p->qself && !p->path.leading_colon && p->path.segments.size() == 1 &&
                   !p->path.segments[0].arguments.paren();
     bool eq = c.peek_punct_exact("=");
@@ -154,11 +166,11 @@ PResult<GenericArgument> parse_generic_argument(Cursor& c) {
         arg.expr = make_ptr<Expr>(TOVARAN_TRY(parse_const_argument(c)));
       } else {
         arg.kind = GenericArgumentKind::AssocType;
-        arg.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
+        arg.ty = TOVARAN_TRY(parse_type_ptr(c));
       }
     } else {
       arg.kind = GenericArgumentKind::Type;
-      arg.ty = make_ptr<Type>(std::move(ty));
+      arg.ty = std::move(ty);
     }
   }
   arg.slice = c.since(start);
@@ -184,52 +196,59 @@ bool peek_path_start(const Cursor& c, PathStyle style) {
   return peek_segment(c, style);
 }
 
-PResult<Path> parse_path(Cursor& c, PathStyle style) {
+PResult<Unit> parse_path_into(Cursor& c, PathStyle style, Path& path) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  Path path;
   if (c.peek_punct("::")) {
     c.skip(2);
     path.leading_colon = true;
   }
-  path.segments.push_back(TOVARAN_TRY(parse_segment(c, style)));
+  TOVARAN_TRY(parse_segment(c, style, path.segments));
   TOVARAN_TRY(parse_rest_segments(c, style, path));
   path.slice = c.since(start);
+  return Unit{};
+}
+
+PResult<Path> parse_path(Cursor& c, PathStyle style) {
+  Path path;
+  TOVARAN_TRY(parse_path_into(c, style, path));
   return path;
 }
 
-PResult<std::pair<std::optional<QSelf>, Path>> parse_qpath(Cursor& c, PathStyle style) {
-  if (style == PathStyle::Mod || !c.peek_punct("<")) {
-    Path path = TOVARAN_TRY(parse_path(c, style));
-    return std::pair<std::optional<QSelf>, Path>{std::nullopt, std::move(path)};
-  }
+PResult<Unit> parse_qpath_into(Cursor& c, PathStyle style, std::optional<QSelf>& qself,
+                               Path& path) {
+  if (style == PathStyle::Mod || !c.peek_punct("<")) return parse_path_into(c, style, path);
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
   c.skip();  // <
-  QSelf qself;
-  qself.ty = make_ptr<Type>(TOVARAN_TRY(parse_type(c)));
-  Path path;
+  QSelf& q = qself.emplace();
+  q.ty = TOVARAN_TRY(parse_type_ptr(c));
   if (c.eat_keyword("as")) {
-    qself.has_as = true;
+    q.has_as = true;
     Path trait_path = TOVARAN_TRY(parse_path(c, PathStyle::Type));
     path.leading_colon = trait_path.leading_colon;
     path.segments = std::move(trait_path.segments);
-    qself.position = path.segments.size();
+    q.position = path.segments.size();
   }
   TOVARAN_TRY(c.expect_punct(">"));
-  qself.slice = c.since(start);
+  q.slice = c.since(start);
   TOVARAN_TRY(c.expect_punct("::"));
-  path.segments.push_back(TOVARAN_TRY(parse_segment(c, style)));
+  TOVARAN_TRY(parse_segment(c, style, path.segments));
   TOVARAN_TRY(parse_rest_segments(c, style, path));
   path.slice = c.since(start);
-  return std::pair<std::optional<QSelf>, Path>{std::move(qself), std::move(path)};
+  return Unit{};
 }
 
-PResult<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
+PResult<std::pair<std::optional<QSelf>, Path>> parse_qpath(Cursor& c, PathStyle style) {
+  std::pair<std::optional<QSelf>, Path> out;
+  TOVARAN_TRY(parse_qpath_into(c, style, out.first, out.second));
+  return out;
+}
+
+PResult<Unit> parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& args) {
   uint32_t start = c.pos();
-  AngleBracketedArgs args;
   if (c.peek_punct("::")) {
     c.skip(2);
     args.colon2 = true;
@@ -242,6 +261,12 @@ PResult<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
   }
   c.skip();  // >
   args.slice = c.since(start);
+  return Unit{};
+}
+
+PResult<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
+  AngleBracketedArgs args;
+  TOVARAN_TRY(parse_angle_bracketed_args_into(c, args));
   return args;
 }
 

@@ -132,6 +132,13 @@ struct GenericArgument {
 [[nodiscard]] PResult<std::pair<std::optional<QSelf>, Path>> parse_qpath(Cursor& c,
                                                                          PathStyle style);
 [[nodiscard]] PResult<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c);
+// The same productions building into a node the caller holds (a default
+// one), so that a path is not moved from level to level of the parse. On
+// failure the node is partly built and is to be dropped.
+[[nodiscard]] PResult<Unit> parse_path_into(Cursor& c, PathStyle style, Path& path);
+[[nodiscard]] PResult<Unit> parse_qpath_into(Cursor& c, PathStyle style,
+                                             std::optional<QSelf>& qself, Path& path);
+[[nodiscard]] PResult<Unit> parse_angle_bracketed_args_into(Cursor& c, AngleBracketedArgs& args);
 // Whether a path of this style can start here.
 bool peek_path_start(const Cursor& c, PathStyle style);
 

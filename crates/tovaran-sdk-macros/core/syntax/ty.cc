@@ -26,10 +26,6 @@ std::string_view type_kind_name(TypeKind k) {
 
 namespace {
 
-PResult<Type> parse_type_impl(Cursor& c, bool allow_plus);
-
-Ptr<Type> boxed(Type t) { return make_ptr<Type>(std::move(t)); }
-
 bool peek_bare_fn(const Cursor& c) {
   return c.peek_keyword("fn") || c.peek_keyword("unsafe") || c.peek_keyword("extern");
 }
@@ -77,7 +73,7 @@ PResult<TypeBareFn> parse_bare_fn(Cursor& c, std::vector<Lifetime> lifetimes) {
                                     : tokens::Ident{"_", false, inner.peek()->span()};
       inner.skip(2);
     }
-    arg.ty = boxed(TOVARAN_TRY(parse_type(inner)));
+    arg.ty = TOVARAN_TRY(parse_type_ptr(inner));
     arg.slice = inner.since(start);
     f.inputs.push_back(std::move(arg));
     if (inner.eof()) break;
@@ -86,7 +82,7 @@ PResult<TypeBareFn> parse_bare_fn(Cursor& c, std::vector<Lifetime> lifetimes) {
   TOVARAN_TRY(inner.expect_end());
   if (c.peek_punct("->")) {
     c.skip(2);
-    f.output = boxed(TOVARAN_TRY(parse_type_no_plus(c)));
+    f.output = TOVARAN_TRY(parse_type_no_plus_ptr(c));
   }
   return f;
 }
@@ -101,9 +97,9 @@ PResult<Type> parse_paren_type(Cursor& c, bool allow_plus, uint32_t start) {
     out.slice = c.since(start);
     return out;
   }
-  Type first = TOVARAN_TRY(parse_type(inner));
+  Ptr<Type> first = TOVARAN_TRY(parse_type_ptr(inner));
   if (inner.eof()) {
-    const TypePath* p = first.path();
+    const TypePath* p = first->path();
     if (allow_plus && c.peek_punct_exact("+") && p && !p->qself) {
       TypeTraitObject obj;
       TraitBound bound{true, TraitBoundModifier::None, {}, p->path, c.since(start)};
@@ -111,20 +107,20 @@ PResult<Type> parse_paren_type(Cursor& c, bool allow_plus, uint32_t start) {
       TOVARAN_TRY(parse_more_bounds(c, obj.bounds));
       out.value = std::move(obj);
     } else {
-      out.value = TypeParen{boxed(std::move(first))};
+      out.value = TypeParen{std::move(first)};
     }
     out.slice = c.since(start);
     return out;
   }
   TypeTuple tuple;
-  tuple.elems.push_back(boxed(std::move(first)));
+  tuple.elems.push_back(std::move(first));
   while (true) {
     TOVARAN_TRY(inner.expect_punct(","));
     if (inner.eof()) {
       tuple.trailing_comma = tuple.elems.size() == 1;
       break;
     }
-    tuple.elems.push_back(boxed(TOVARAN_TRY(parse_type(inner))));
+    tuple.elems.push_back(TOVARAN_TRY(parse_type_ptr(inner)));
     if (inner.eof()) break;
   }
   out.value = std::move(tuple);
@@ -135,7 +131,7 @@ PResult<Type> parse_paren_type(Cursor& c, bool allow_plus, uint32_t start) {
 // `[T]` or `[T; N]`
 PResult<Type> parse_bracket_type(Cursor& c, uint32_t start) {
   Cursor inner = c.enter(*c.next().group());
-  Ptr<Type> elem = boxed(TOVARAN_TRY(parse_type(inner)));
+  Ptr<Type> elem = TOVARAN_TRY(parse_type_ptr(inner));
   Type out;
   if (inner.eof()) {
     out.value = TypeSlice{std::move(elem)};
@@ -149,47 +145,56 @@ PResult<Type> parse_bracket_type(Cursor& c, uint32_t start) {
   return out;
 }
 
-// A path type, a macro in type position, or a bare trait object.
-PResult<Type> parse_path_type(Cursor& c, bool allow_plus, uint32_t start) {
-  auto [qself, path] = TOVARAN_TRY(parse_qpath(c, PathStyle::Type));
-  Type out;
-  if (!qself && c.peek_punct_exact("!") && c.peek(1) && c.peek(1)->group()) {
+// A path type, a macro in type position, or a bare trait object, read into
+// `out` as a path type first.
+PResult<Unit> parse_path_type(Cursor& c, bool allow_plus, uint32_t start, Type& out) {
+  TypePath& read = out.value.emplace<TypePath>();
+  TOVARAN_TRY(parse_qpath_into(c, PathStyle::Type, read.qself, read.path));
+  if (!read.qself && c.peek_punct_exact("!") && c.peek(1) && c.peek(1)->group()) {
+    Path path = std::move(read.path);
     c.skip();
     uint32_t body_at = c.pos();
     Delimiter d = c.next().group()->delimiter;
     out.value = TypeMacro{std::move(path), d, c.since(body_at)};
-  } else if (!qself && allow_plus && c.peek_punct_exact("+")) {
+  } else if (!read.qself && allow_plus && c.peek_punct_exact("+")) {
     TypeTraitObject obj;
     TokenSlice bound_slice = c.since(start);
-    TraitBound bound{false, TraitBoundModifier::None, {}, std::move(path), bound_slice};
+    TraitBound bound{false, TraitBoundModifier::None, {}, std::move(read.path), bound_slice};
     obj.bounds.push_back(TypeParamBound{std::move(bound), bound_slice});
     TOVARAN_TRY(parse_more_bounds(c, obj.bounds));
     out.value = std::move(obj);
-  } else {
-    out.value = TypePath{std::move(qself), std::move(path)};
   }
   out.slice = c.since(start);
-  return out;
+  return Unit{};
 }
 
-PResult<Type> parse_type_impl(Cursor& c, bool allow_plus) {
+// A type read into `out` (a default one), so that it is built where it is
+// kept, usually behind its Ptr.
+PResult<Unit> parse_type_into(Cursor& c, bool allow_plus, Type& out) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  Type out;
-  auto done = [&](auto node) -> PResult<Type> {
+  // Most types are paths starting with a plain name, which none of the
+  // other forms starts with: those are told at once.
+  if (c.peek_ident()) return parse_path_type(c, allow_plus, start, out);
+  auto done = [&](auto node) -> PResult<Unit> {
     out.value = std::move(node);
     out.slice = c.since(start);
-    return std::move(out);
+    return Unit{};
+  };
+  auto take = [&](PResult<Type> t) -> PResult<Unit> {
+    if (!t.ok()) return Err{std::move(t).error()};
+    out = std::move(t).value();
+    return Unit{};
   };
   if (c.peek_group(Delimiter::None)) {
     Cursor inner = c.enter(*c.next().group());
-    Type elem = TOVARAN_TRY(parse_type(inner));
+    Ptr<Type> elem = TOVARAN_TRY(parse_type_ptr(inner));
     TOVARAN_TRY(inner.expect_end());
-    return done(TypeGroup{boxed(std::move(elem))});
+    return done(TypeGroup{std::move(elem)});
   }
-  if (c.peek_group(Delimiter::Parenthesis)) return parse_paren_type(c, allow_plus, start);
-  if (c.peek_group(Delimiter::Bracket)) return parse_bracket_type(c, start);
+  if (c.peek_group(Delimiter::Parenthesis)) return take(parse_paren_type(c, allow_plus, start));
+  if (c.peek_group(Delimiter::Bracket)) return take(parse_bracket_type(c, start));
   if (c.peek_punct_exact("!")) {
     c.skip();
     return done(TypeNever{});
@@ -208,15 +213,15 @@ PResult<Type> parse_type_impl(Cursor& c, bool allow_plus) {
       return Err{look.error()};
     }
     c.skip();
-    Type elem = TOVARAN_TRY(parse_type_no_plus(c));
-    return done(TypePtr{is_mut, boxed(std::move(elem))});
+    Ptr<Type> elem = TOVARAN_TRY(parse_type_no_plus_ptr(c));
+    return done(TypePtr{is_mut, std::move(elem)});
   }
   if (c.peek_punct("&")) {
     c.skip();
     TypeReference ref;
     if (c.peek_lifetime()) ref.lifetime = TOVARAN_TRY(parse_lifetime(c));
     ref.is_mut = c.eat_keyword("mut");
-    ref.elem = boxed(TOVARAN_TRY(parse_type_no_plus(c)));
+    ref.elem = TOVARAN_TRY(parse_type_no_plus_ptr(c));
     return done(std::move(ref));
   }
   if (peek_bare_fn(c)) return done(TOVARAN_TRY(parse_bare_fn(c, {})));
@@ -242,8 +247,20 @@ PResult<Type> parse_type_impl(Cursor& c, bool allow_plus) {
   if (c.peek_punct("?")) {
     return done(TypeTraitObject{false, TOVARAN_TRY(parse_bounds_in(c, allow_plus))});
   }
-  if (peek_path_start(c, PathStyle::Type)) return parse_path_type(c, allow_plus, start);
+  if (peek_path_start(c, PathStyle::Type)) return parse_path_type(c, allow_plus, start, out);
   return Err{c.error("expected type")};
+}
+
+PResult<Ptr<Type>> parse_type_ptr_impl(Cursor& c, bool allow_plus) {
+  auto ty = std::make_shared<Type>();
+  TOVARAN_TRY(parse_type_into(c, allow_plus, *ty));
+  return Ptr<Type>(std::move(ty));
+}
+
+PResult<Type> parse_type_impl(Cursor& c, bool allow_plus) {
+  Type ty;
+  TOVARAN_TRY(parse_type_into(c, allow_plus, ty));
+  return ty;
 }
 
 }  // namespace
@@ -259,6 +276,10 @@ bool peek_type_start(const Cursor& c) {
 PResult<Type> parse_type(Cursor& c) { return parse_type_impl(c, true); }
 
 PResult<Type> parse_type_no_plus(Cursor& c) { return parse_type_impl(c, false); }
+
+PResult<Ptr<Type>> parse_type_ptr(Cursor& c) { return parse_type_ptr_impl(c, true); }
+
+PResult<Ptr<Type>> parse_type_no_plus_ptr(Cursor& c) { return parse_type_ptr_impl(c, false); }
 
 PResult<Type> parse_type(const TokenStream& stream) {
   return parse_all(stream, [](Cursor& c) { return parse_type(c); });

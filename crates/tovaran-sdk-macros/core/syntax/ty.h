@@ -120,6 +120,9 @@ std::string_view type_kind_name(TypeKind k);
 // A type where a following `+` belongs to the context (`&T`, `x as T`,
 // `fn() -> T`): a bare trait object needs parentheses here.
 [[nodiscard]] PResult<Type> parse_type_no_plus(Cursor& c);
+// The same, built in place behind the pointer a node keeps it by.
+[[nodiscard]] PResult<Ptr<Type>> parse_type_ptr(Cursor& c);
+[[nodiscard]] PResult<Ptr<Type>> parse_type_no_plus_ptr(Cursor& c);
 bool peek_type_start(const Cursor& c);
 
 // A whole stream as one type.
