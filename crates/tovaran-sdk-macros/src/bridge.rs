@@ -314,9 +314,17 @@ impl DecodeFrame {
     }
 
     fn flush(&mut self) {
-        if !self.trees.is_empty() {
-            let trees = std::mem::take(&mut self.trees);
-            self.parts.push(trees.into_iter().collect());
+        // Between two runs there is mostly one tree, a spanned identifier.
+        match self.trees.len() {
+            0 => {}
+            1 => {
+                let tree = self.trees.pop().unwrap();
+                self.parts.push(TokenStream::from(tree));
+            }
+            _ => {
+                let trees = std::mem::take(&mut self.trees);
+                self.parts.push(trees.into_iter().collect());
+            }
         }
     }
 
