@@ -274,7 +274,7 @@ class RunFinder {
 
   TextRuns& out_;
   std::vector<Frame> stack_;
-  tokens::TokenPrinter printer_;
+  tokens::TokenPrinter printer_{tokens::TokenPrinter::Layout::kCompact};
 };
 
 TextRuns::TextRuns(const TokenStream& root) { RunFinder(*this).walk(root); }

@@ -256,6 +256,57 @@ TEST(Printer, Spacing) {
   }
 }
 
+// Compact text, as the bridge's text runs print it.
+void print_compact(TokenPrinter& p, const TokenStream& s) {
+  for (const TokenTree& t : s) {
+    if (const Group* g = t.group()) {
+      p.open(g->delimiter);
+      print_compact(p, g->stream);
+      p.close(g->delimiter);
+    } else {
+      p.leaf(t);
+    }
+  }
+}
+std::string compact(const TokenStream& s) {
+  TokenPrinter p(TokenPrinter::Layout::kCompact);
+  print_compact(p, s);
+  return p.take();
+}
+
+// Compact text drops the spaces the lexer does without, and keeps those
+// that stop two tokens from lexing as one or as others.
+TEST(Printer, CompactText) {
+  const ShapeCase cases[] = {
+      {"Vec<u32>", "Vec<u32>"},
+      {"f(a, b) -> u8 { x }", "f(a,b)->u8{x}"},
+      {"#[doc = \"d\"]", "#[doc=\"d\"]"},
+      {"x >> y > > z", "x>>y> >z"},
+      {"a b 1 u8 \"s\" x", "a b 1 u8 \"s\" x"},
+      {"r #x; b 'x'; b \"x\"", "r #x;b 'x';b \"x\""},
+      {"x.0 .1; 1 .max(2); 1 .. 2", "x.0 .1;1 .max(2);1 ..2"},
+      {"& 'a T; <'a>", "& 'a T; < 'a>"},
+      {"# \"x\"; # [a]", "# \"x\"; #[a]"},
+      {"a / / b; c / * d", "a/ /b;c/ *d"},
+      {"(a) b [c] 1 {d}", "(a)b[c]1{d}"},
+  };
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto r = lex(c.source);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(compact(r.value()), c.shape);
+  }
+  for (const char* src : kCorpus) {
+    SCOPED_TRACE(src);
+    auto first = lex(src);
+    ASSERT_TRUE(first.ok()) << first.error().message;
+    std::string text = compact(first.value());
+    auto second = lex(text);
+    ASSERT_TRUE(second.ok()) << text << ": " << second.error().message;
+    EXPECT_EQ(shape(second.value()), shape(first.value())) << text;
+  }
+}
+
 // Trees a generator builds need not be what the lexer makes; the printer
 // still must not write text that lexes as something else.
 TEST(Printer, GeneratedTrees) {

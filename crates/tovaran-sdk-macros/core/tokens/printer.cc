@@ -70,17 +70,16 @@ void TokenPrinter::grow(size_t n) { buf_.resize(std::max(2 * buf_.size(), size_ 
 
 void TokenPrinter::open(Delimiter d) {
   if (char c = opening(d)) {
-    separate(false);
+    separate(Next::kOpen, c);
     put(c);
-    at_start_ = true;
-    joint_ = false;
+    last_ = Last::kStart;
   }
 }
 
 void TokenPrinter::close(Delimiter d) {
   if (char c = closing(d)) {
     put(c);
-    end_word();
+    last_ = Last::kClose;
   }
 }
 
