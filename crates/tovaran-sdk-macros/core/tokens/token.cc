@@ -49,25 +49,25 @@ TokenTree make_group(Delimiter d, TokenStream stream, Span span) {
 }
 TokenTree make_byte_string(std::vector<uint8_t> bytes, Span span) {
   // The text is only for printing in tests and diagnostics; the bridge sends
-  // the bytes themselves. Spec blobs are mostly escapes, so the text is sized
-  // once and written in place rather than grown byte by byte.
-  auto plain = [](uint8_t b) { return b >= 0x20 && b < 0x7f && b != '"' && b != '\\'; };
-  size_t size = 3;
-  for (uint8_t b : bytes) size += plain(b) ? 1 : 4;
-  std::string text(size, '"');
-  text[0] = 'b';
+  // the bytes themselves. Spec blobs are mostly escapes: the text is written
+  // in place into room for the longest form, not grown byte by byte.
+  std::string text(bytes.size() * 4 + 3, '"');
   static const char* hex = "0123456789abcdef";
-  char* out = text.data() + 2;
+  char* out = text.data();
+  *out++ = 'b';
+  *out++ = '"';
   for (uint8_t b : bytes) {
-    if (plain(b)) {
+    if (b >= 0x20 && b < 0x7f && b != '"' && b != '\\') {
       *out++ = static_cast<char>(b);
     } else {
-      *out++ = '\\';
-      *out++ = 'x';
-      *out++ = hex[b >> 4];
-      *out++ = hex[b & 15];
+      out[0] = '\\';
+      out[1] = 'x';
+      out[2] = hex[b >> 4];
+      out[3] = hex[b & 15];
+      out += 4;
     }
   }
+  text.resize(out - text.data() + 1);  // the closing quote is in place
   Literal l{std::move(text), span,
             std::make_shared<const std::vector<uint8_t>>(std::move(bytes))};
   return TokenTree(std::move(l));
