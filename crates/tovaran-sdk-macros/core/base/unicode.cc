@@ -123,7 +123,17 @@ std::string to_upper(std::string_view utf8) {
   return out;
 }
 
+// ASCII answers without the property tables: docs and names are mostly
+// ASCII, and these run for every character of them.
+namespace {
+
+bool ascii_white_space(char32_t cp) { return cp == ' ' || (cp >= '\t' && cp <= '\r'); }
+bool ascii_letter(char32_t cp) { return (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z'); }
+
+}  // namespace
+
 bool is_white_space(char32_t cp) {
+  if (cp < 0x80) return ascii_white_space(cp);
   return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_WHITE_SPACE);
 }
 
@@ -137,6 +147,12 @@ std::string_view trim_white_space(std::string_view text) {
   // One forward pass remembers where the last non-space character ended.
   size_t end = begin;
   for (size_t i = begin; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      if (!ascii_white_space(c)) end = i;
+      continue;
+    }
     const Utf8Step step = decode_utf8(text.substr(i));
     i += step.length;
     if (!step.valid || !is_white_space(step.code_point)) end = i;
@@ -145,10 +161,12 @@ std::string_view trim_white_space(std::string_view text) {
 }
 
 bool is_xid_start(char32_t cp) {
+  if (cp < 0x80) return ascii_letter(cp);
   return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_XID_START);
 }
 
 bool is_xid_continue(char32_t cp) {
+  if (cp < 0x80) return ascii_letter(cp) || (cp >= '0' && cp <= '9') || cp == '_';
   return u_hasBinaryProperty(static_cast<UChar32>(cp), UCHAR_XID_CONTINUE);
 }
 

@@ -2,6 +2,7 @@
 #include "base/unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
 
 namespace tovaran::unicode {
 namespace {
@@ -95,6 +96,17 @@ TEST(UnicodeTest, XidPropertiesOfSingleCharacters) {
   EXPECT_TRUE(is_xid_continue(U'1'));
   EXPECT_FALSE(is_xid_continue(U'-'));
   EXPECT_FALSE(is_xid_continue(0x110000));
+}
+
+// ASCII is answered without the property tables; the answers must be the
+// tables' own.
+TEST(UnicodeTest, AsciiPropertiesAgreeWithTheTables) {
+  for (UChar32 cp = 0; cp < 0x80; ++cp) {
+    EXPECT_EQ(is_white_space(cp), static_cast<bool>(u_hasBinaryProperty(cp, UCHAR_WHITE_SPACE))) << cp;
+    EXPECT_EQ(is_xid_start(cp), static_cast<bool>(u_hasBinaryProperty(cp, UCHAR_XID_START))) << cp;
+    EXPECT_EQ(is_xid_continue(cp), static_cast<bool>(u_hasBinaryProperty(cp, UCHAR_XID_CONTINUE)))
+        << cp;
+  }
 }
 
 TEST(UnicodeTest, LossyConversionReplacesEachMaximalInvalidPart) {
