@@ -159,8 +159,8 @@ class Cursor {
   Errors too_deep() const { return error(kTooDeep); }
 
   // Token tests, n tokens ahead. The keyword and punctuation tests are
-  // inline: callers pass literals, so the comparisons fold into a few
-  // character compares.
+  // inline so that, where a caller's literal is seen, the comparisons can
+  // fold into a few character compares.
   bool peek_keyword(std::string_view kw, size_t n = 0) const {
     auto* t = peek(n);
     return t && t->is_ident(kw);
