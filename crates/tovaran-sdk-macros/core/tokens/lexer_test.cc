@@ -2,6 +2,8 @@
 // lex -> print -> lex round trip.
 #include "tokens/lexer.h"
 
+#include <span>
+
 #include <gtest/gtest.h>
 
 #include "tokens/printer.h"
@@ -222,40 +224,6 @@ const char* const kCorpus[] = {
     "[[[[(((({{{{}}}}))))]]]] ()[]{}",
 };
 
-TEST(Printer, RoundTripsThroughTheLexer) {
-  for (const char* src : kCorpus) {
-    SCOPED_TRACE(src);
-    auto first = lex(src);
-    ASSERT_TRUE(first.ok()) << first.error().message;
-    std::string printed = print(first.value());
-    auto second = lex(printed);
-    ASSERT_TRUE(second.ok()) << printed << ": " << second.error().message;
-    EXPECT_EQ(shape(second.value()), shape(first.value())) << printed;
-    EXPECT_EQ(print(second.value()), printed);
-  }
-}
-
-TEST(Printer, Spacing) {
-  const ShapeCase cases[] = {
-      {"Vec<u32>", "Vec < u32 >"},
-      {"my::sdk", "my :: sdk"},
-      {"f::<T>", "f ::< T >"},
-      {"Contract", "Contract"},
-      {"r#Val", "r#Val"},
-      {"f(a, b)", "f (a , b)"},
-      {"&'a T", "& 'a T"},
-      {"x >> y > > z", "x >> y > > z"},
-      {"#[doc = \"d\"]", "# [doc = \"d\"]"},
-      {"( a )", "(a)"},
-  };
-  for (const ShapeCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto r = lex(c.source);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(print(r.value()), c.shape);
-  }
-}
-
 // Compact text, as the bridge's text runs print it.
 void print_compact(TokenPrinter& p, const TokenStream& s) {
   for (const TokenTree& t : s) {
@@ -272,6 +240,49 @@ std::string compact(const TokenStream& s) {
   TokenPrinter p(TokenPrinter::Layout::kCompact);
   print_compact(p, s);
   return p.take();
+}
+std::string spaced(const TokenStream& s) { return print(s); }
+
+using Layout = std::string (*)(const TokenStream&);
+
+TEST(Printer, RoundTripsThroughTheLexer) {
+  for (Layout layout : {spaced, compact}) {
+    for (const char* src : kCorpus) {
+      SCOPED_TRACE(src);
+      auto first = lex(src);
+      ASSERT_TRUE(first.ok()) << first.error().message;
+      std::string printed = layout(first.value());
+      auto second = lex(printed);
+      ASSERT_TRUE(second.ok()) << printed << ": " << second.error().message;
+      EXPECT_EQ(shape(second.value()), shape(first.value())) << printed;
+      EXPECT_EQ(layout(second.value()), printed);
+    }
+  }
+}
+
+void expect_layout(Layout layout, std::span<const ShapeCase> cases) {
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto r = lex(c.source);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(layout(r.value()), c.shape);
+  }
+}
+
+TEST(Printer, Spacing) {
+  const ShapeCase cases[] = {
+      {"Vec<u32>", "Vec < u32 >"},
+      {"my::sdk", "my :: sdk"},
+      {"f::<T>", "f ::< T >"},
+      {"Contract", "Contract"},
+      {"r#Val", "r#Val"},
+      {"f(a, b)", "f (a , b)"},
+      {"&'a T", "& 'a T"},
+      {"x >> y > > z", "x >> y > > z"},
+      {"#[doc = \"d\"]", "# [doc = \"d\"]"},
+      {"( a )", "(a)"},
+  };
+  expect_layout(spaced, cases);
 }
 
 // Compact text drops the spaces the lexer does without, and keeps those
@@ -290,21 +301,7 @@ TEST(Printer, CompactText) {
       {"a / / b; c / * d", "a/ /b;c/ *d"},
       {"(a) b [c] 1 {d}", "(a)b[c]1{d}"},
   };
-  for (const ShapeCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    auto r = lex(c.source);
-    ASSERT_TRUE(r.ok());
-    EXPECT_EQ(compact(r.value()), c.shape);
-  }
-  for (const char* src : kCorpus) {
-    SCOPED_TRACE(src);
-    auto first = lex(src);
-    ASSERT_TRUE(first.ok()) << first.error().message;
-    std::string text = compact(first.value());
-    auto second = lex(text);
-    ASSERT_TRUE(second.ok()) << text << ": " << second.error().message;
-    EXPECT_EQ(shape(second.value()), shape(first.value())) << text;
-  }
+  expect_layout(compact, cases);
 }
 
 // Trees a generator builds need not be what the lexer makes; the printer
