@@ -8,6 +8,16 @@
 //! fixture without expectations must compile. A macro expansion that fails
 //! is expected as `proc macro panicked: <its message>`, whichever kind of
 //! macro it was.
+//!
+//! Every fixture is compiled in each edition, and must give the same result
+//! in each: generated code may not lean on an edition's prelude or paths. A
+//! fixture whose own code is tied to some editions names them:
+//!
+//!     // editions: 2021 2024
+//!
+//! A 2015 crate reaches an extern crate in `use` paths only through an
+//! `extern crate` item, so the 2015 build compiles a copy of the fixture with
+//! one appended at the end, where it moves no line or column.
 
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -112,16 +122,50 @@ fn diagnostics(stderr: &str) -> Vec<Diag> {
     out
 }
 
+const EDITIONS: [&str; 4] = ["2015", "2018", "2021", "2024"];
+
+// The editions a fixture is compiled in: all of them unless it names some.
+fn editions(source: &str) -> Vec<String> {
+    let named: Vec<String> = source
+        .lines()
+        .filter_map(|l| l.trim_start().strip_prefix("// editions:"))
+        .flat_map(|rest| rest.split_whitespace().map(str::to_string))
+        .collect();
+    for e in &named {
+        assert!(EDITIONS.contains(&e.as_str()), "unknown edition {}", e);
+    }
+    if named.is_empty() {
+        EDITIONS.iter().map(|e| e.to_string()).collect()
+    } else {
+        named
+    }
+}
+
 fn compile(fixture: &Path, out_dir: &Path) -> (bool, Vec<Diag>) {
     compile_with(fixture, out_dir, &[])
 }
 
 fn compile_with(fixture: &Path, out_dir: &Path, envs: &[(&str, &Path)]) -> (bool, Vec<Diag>) {
+    compile_in(fixture, "2021", out_dir, envs)
+}
+
+// In 2015 the fixture is compiled as a copy in `out_dir` that ends on an
+// `extern crate` of the SDK.
+fn compile_in(fixture: &Path, edition: &str, out_dir: &Path, envs: &[(&str, &Path)]) -> (bool, Vec<Diag>) {
     let deps = deps_dir();
     let sdk = newest(&deps, "libtovaran_sdk-", ".rlib");
+    let mut source = fixture.to_path_buf();
+    if edition == "2015" {
+        let mut text = std::fs::read_to_string(fixture).unwrap();
+        if !text.contains("extern crate tovaran_sdk;") {
+            text.push_str("\nextern crate tovaran_sdk;\n");
+        }
+        source = out_dir.join(fixture.file_name().unwrap());
+        std::fs::write(&source, text).unwrap();
+    }
     let output = Command::new(env!("UI_RUSTC"))
         .envs(envs.iter().map(|(k, v)| (*k, *v)))
-        .arg("--edition=2021")
+        .arg(format!("--edition={}", edition))
         .arg("--crate-type=lib")
         .arg("--emit=metadata")
         .arg("--color=never")
@@ -131,7 +175,7 @@ fn compile_with(fixture: &Path, out_dir: &Path, envs: &[(&str, &Path)]) -> (bool
         .arg(format!("tovaran_sdk={}", sdk.display()))
         .arg("--out-dir")
         .arg(out_dir)
-        .arg(fixture)
+        .arg(&source)
         .output()
         .expect("running rustc");
     let stderr = String::from_utf8_lossy(&output.stderr).to_string();
@@ -159,19 +203,23 @@ fn fixtures() {
                 let mut failures = Vec::new();
                 for file in chunk {
                     let name = file.file_stem().unwrap().to_string_lossy().to_string();
-                    let out_dir = out_root.join(&name);
-                    std::fs::create_dir_all(&out_dir).unwrap();
-                    let expected = expectations(&std::fs::read_to_string(&file).unwrap());
-                    let (ok, got) = compile(&file, &out_dir);
-                    let pass = if expected.is_empty() { ok && got.is_empty() } else { !ok && got == expected };
-                    if !pass {
-                        let show = |v: &[Diag]| v.iter().map(|d| format!("    {}\n", d)).collect::<String>();
-                        failures.push(format!(
-                            "{}:\n  expected:\n{}  got:\n{}",
-                            name,
-                            if expected.is_empty() { "    (compiles)\n".to_string() } else { show(&expected) },
-                            if got.is_empty() && ok { "    (compiles)\n".to_string() } else { show(&got) }
-                        ));
+                    let source = std::fs::read_to_string(&file).unwrap();
+                    let expected = expectations(&source);
+                    for edition in editions(&source) {
+                        let out_dir = out_root.join(&name).join(&edition);
+                        std::fs::create_dir_all(&out_dir).unwrap();
+                        let (ok, got) = compile_in(&file, &edition, &out_dir, &[]);
+                        let pass = if expected.is_empty() { ok && got.is_empty() } else { !ok && got == expected };
+                        if !pass {
+                            let show = |v: &[Diag]| v.iter().map(|d| format!("    {}\n", d)).collect::<String>();
+                            failures.push(format!(
+                                "{} (edition {}):\n  expected:\n{}  got:\n{}",
+                                name,
+                                edition,
+                                if expected.is_empty() { "    (compiles)\n".to_string() } else { show(&expected) },
+                                if got.is_empty() && ok { "    (compiles)\n".to_string() } else { show(&got) }
+                            ));
+                        }
                     }
                 }
                 failures

@@ -166,7 +166,7 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
       // and the twin is named without the prefix.
       {"fn r#type();",
        {"pub fn r#type(&self,)", "pub fn try_type(&self,)",
-        "&::core::compile_error! { \"symbol bad char: encountered 35, supported range "
+        "&compile_error! { \"symbol bad char: encountered 35, supported range "
         "[a-zA-Z0-9_]\" }"},
        {"try_r#type"}},
       // Attributes are copied onto both methods.

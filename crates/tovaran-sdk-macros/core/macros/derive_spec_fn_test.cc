@@ -402,13 +402,13 @@ TEST(ContractSpecFn, AttributesAndExport) {
 // The compile-error texts and spans after the first `skip` trees.
 std::vector<std::pair<std::string, Span>> compile_errors(const TokenStream& out, size_t skip) {
   std::vector<std::pair<std::string, Span>> errors;
-  for (size_t i = skip; i + 8 <= out.size(); i += 8) {
-    EXPECT_TRUE(out[i + 5].is_ident("compile_error"));
-    const auto* g = out[i + 7].group();
+  for (size_t i = skip; i + 3 <= out.size(); i += 3) {
+    EXPECT_TRUE(out[i].is_ident("compile_error"));
+    const auto* g = out[i + 2].group();
     if (!g || g->stream.empty()) break;
     errors.emplace_back(tokens::string_value(g->stream[0].literal()->text).value(), out[i].span());
   }
-  EXPECT_EQ((out.size() - skip) % 8, 0u);
+  EXPECT_EQ((out.size() - skip) % 3, 0u);
   return errors;
 }
 

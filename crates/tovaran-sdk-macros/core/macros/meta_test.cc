@@ -34,8 +34,8 @@ TEST(ContractMeta, Expansions) {
        R"(# [doc (hidden)] # [cfg_attr (target_family = "wasm" , link_section = "contractmetav0")] )"
        R"(static __CONTRACT_KEY_ : [u8 ; 12usize] = * )"
        R"(b"\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00" ;)"},
-      {R"(key = "a")", R"(:: core :: compile_error ! {"Missing field `val`"})"},
-      {"", R"(:: core :: compile_error ! {"Missing field `key`"} :: core :: compile_error ! {"Missing field `val`"})"},
+      {R"(key = "a")", R"(compile_error ! {"Missing field `val`"})"},
+      {"", R"(compile_error ! {"Missing field `key`"} compile_error ! {"Missing field `val`"})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -61,7 +61,7 @@ TEST(ContractMeta, LengthBudgetOfOneEntry) {
   EXPECT_NE(tokens::print(fits.value()).find("16777216usize"), std::string::npos);
   auto over = contractmeta(input(16777205));
   ASSERT_TRUE(over.ok());
-  EXPECT_EQ(tokens::print(over.value()), R"(:: core :: compile_error ! {"length limit exceeded"})");
+  EXPECT_EQ(tokens::print(over.value()), R"(compile_error ! {"length limit exceeded"})");
 }
 
 TEST(ContractMetaBuiltin, IgnoresItsInputAndWritesTheBuild) {

@@ -34,9 +34,9 @@ const Case kCases[] = {
      R"({# [allow (deprecated)] const SYMBOL : crate :: Symbol = crate :: Symbol :: short ("a\x62c") ; SYMBOL})"},
     {R"("transfer_from")", true, R"({crate :: Symbol :: new (& self . env , "transfer_from")})"},
     {R"("bad-name-too-long")", true, R"({crate :: Symbol :: new (& self . env , "bad-name-too-long")})"},
-    {R"("abcdefghij")", false, R"(:: core :: compile_error ! {"symbol too long: length 10, max 9"})"},
+    {R"("abcdefghij")", false, R"(compile_error ! {"symbol too long: length 10, max 9"})"},
     {R"("a-b")", true,
-     R"(:: core :: compile_error ! {"symbol bad char: encountered 45, supported range [a-zA-Z0-9_]"})"},
+     R"(compile_error ! {"symbol bad char: encountered 45, supported range [a-zA-Z0-9_]"})"},
     // The bounds of a small symbol: empty and nine bytes are constants, in
     // both generators.
     {R"("")", false,
@@ -49,11 +49,11 @@ const Case kCases[] = {
     // A non-ASCII character is judged by its first byte; five of them are
     // ten bytes, which is too long before any byte is looked at.
     {"\"\xc3\xa9\"", false,
-     R"(:: core :: compile_error ! {"symbol bad char: encountered 195, supported range [a-zA-Z0-9_]"})"},
+     R"(compile_error ! {"symbol bad char: encountered 195, supported range [a-zA-Z0-9_]"})"},
     {"\"\xc3\xa9\"", true,
-     R"(:: core :: compile_error ! {"symbol bad char: encountered 195, supported range [a-zA-Z0-9_]"})"},
+     R"(compile_error ! {"symbol bad char: encountered 195, supported range [a-zA-Z0-9_]"})"},
     {"\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"", false,
-     R"(:: core :: compile_error ! {"symbol too long: length 10, max 9"})"},
+     R"(compile_error ! {"symbol too long: length 10, max 9"})"},
     {"\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\"", true,
      "{crate :: Symbol :: new (& self . env , \"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\")}"},
 };

@@ -209,23 +209,22 @@ inline void PrintTo(const CompileError& e, std::ostream* os) {
   *os << "{\"" << e.text << "\" at " << e.start.handle << ".." << e.end.handle << "}";
 }
 
-// Reads `::core::compile_error! { "text" }` sequences from the tree `from`
+// Reads `compile_error! { "text" }` sequences from the tree `from`
 // on; nullopt when the output holds anything else there.
 inline std::optional<std::vector<CompileError>> compile_errors(const TokenStream& out,
                                                                size_t from = 0) {
   std::vector<CompileError> errors;
   size_t i = from;
   while (i < out.size()) {
-    if (i + 7 >= out.size() || !out[i + 2].is_ident("core") ||
-        !out[i + 5].is_ident("compile_error")) {
+    if (i + 2 >= out.size() || !out[i].is_ident("compile_error") || !out[i + 1].is_punct('!')) {
       return std::nullopt;
     }
-    const auto* g = out[i + 7].group();
+    const auto* g = out[i + 2].group();
     if (!g || g->stream.size() != 1 || !g->stream[0].literal()) return std::nullopt;
     auto text = tokens::string_value(g->stream[0].literal()->text);
     if (!text.ok()) return std::nullopt;
-    errors.push_back({text.value(), out[i].span(), out[i + 7].span()});
-    i += 8;
+    errors.push_back({text.value(), out[i].span(), out[i + 2].span()});
+    i += 3;
   }
   return errors;
 }

@@ -214,7 +214,7 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-// One `::core::compile_error! { "text" }` of an output.
+// One `compile_error! { "text" }` of an output.
 struct CompileError {
   tokens::Span span;  // of the message literal
   std::string text;
@@ -224,10 +224,10 @@ struct CompileError {
 // else gives nothing, so that a test expecting errors fails.
 inline std::vector<CompileError> compile_errors(const tokens::TokenStream& out) {
   std::vector<CompileError> errors;
-  if (out.size() % 8 != 0) return {};
-  for (size_t i = 0; i < out.size(); i += 8) {
-    if (!out[i + 5].is_ident("compile_error")) return {};
-    const tokens::Group* g = out[i + 7].group();
+  if (out.size() % 3 != 0) return {};
+  for (size_t i = 0; i < out.size(); i += 3) {
+    if (!out[i].is_ident("compile_error")) return {};
+    const tokens::Group* g = out[i + 2].group();
     if (!g || g->delimiter != tokens::Delimiter::Brace || g->stream.size() != 1) return {};
     const tokens::TokenTree& lit = g->stream[0];
     auto text = tokens::string_value(lit.literal() ? lit.literal()->text : "");

@@ -8,11 +8,6 @@ namespace tovaran::tokens {
 TokenStream Errors::to_compile_errors() const {
   TokenStreamBuilder out;
   for (const Message& m : messages_) {
-    out.push(make_punct(':', Spacing::Joint, m.start));
-    out.push(make_punct(':', Spacing::Alone, m.start));
-    out.push(make_ident("core", m.start));
-    out.push(make_punct(':', Spacing::Joint, m.start));
-    out.push(make_punct(':', Spacing::Alone, m.start));
     out.push(make_ident("compile_error", m.start));
     out.push(make_punct('!', Spacing::Alone, m.start));
     TokenStreamBuilder inner;

@@ -36,8 +36,11 @@ class Errors {
   size_t size() const { return messages_.size(); }
   const std::vector<Message>& messages() const { return messages_; }
 
-  // Each message becomes `::core::compile_error! { "text" }`: the path and
-  // the `!` carry the start span, the brace group and the literal the end.
+  // Each message becomes `compile_error! { "text" }`: the name and the `!`
+  // carry the start span, the brace group and the literal the end. The name
+  // stands alone because it is the one form that resolves in every edition
+  // and in a module without the prelude: the tokens carry the user's spans,
+  // and in a 2015 crate `::core` would name an item of the crate root.
   TokenStream to_compile_errors() const;
 
  private:

@@ -38,17 +38,17 @@ struct ErrorsCase {
 const ErrorsCase kCases[] = {
     // One span: every token at it.
     {{{Span{3}, Span{3}, "Missing field `name`"}},
-     ":j@3 :@3 core@3 :j@3 :@3 compile_error@3 !@3 {\"Missing field `name`\"@3}@3"},
-    // A range: the path and `!` at the start, the group and the text at the end.
+     "compile_error@3 !@3 {\"Missing field `name`\"@3}@3"},
+    // A range: the name and `!` at the start, the group and the text at the end.
     {{{Span{2}, Span{5}, "expected `,`"}},
-     ":j@2 :@2 core@2 :j@2 :@2 compile_error@2 !@2 {\"expected `,`\"@5}@5"},
+     "compile_error@2 !@2 {\"expected `,`\"@5}@5"},
     // Several errors: one sequence each, in order, never merged.
     {{{Span{1}, Span{1}, "a"}, {Span{0}, Span{0}, "b"}},
-     ":j@1 :@1 core@1 :j@1 :@1 compile_error@1 !@1 {\"a\"@1}@1 "
-     ":j@0 :@0 core@0 :j@0 :@0 compile_error@0 !@0 {\"b\"@0}@0"},
+     "compile_error@1 !@1 {\"a\"@1}@1 "
+     "compile_error@0 !@0 {\"b\"@0}@0"},
     // The text as a string literal of the language.
     {{{Span{0}, Span{0}, "q\"b\\n\nt\t\x01\x7f\xc3\xa9"}},
-     ":j@0 :@0 core@0 :j@0 :@0 compile_error@0 !@0 "
+     "compile_error@0 !@0 "
      "{\"q\\\"b\\\\n\\nt\\t\\u{1}\\u{7f}\xc3\xa9\"@0}@0"},
     // No errors, no tokens.
     {{}, ""},
