@@ -24,6 +24,7 @@ constexpr SectionInfo kSections[] = {
 #undef TOVARAN_WASM_SECTION
 };
 constexpr size_t kSectionCount = std::size(kSections);
+constexpr uint8_t kCodeRank = kSections[static_cast<size_t>(SectionId::Code)].rank;
 
 constexpr std::string_view kErrorTexts[] = {
 #define TOVARAN_WASM_ERROR(name, text) text,
@@ -71,8 +72,12 @@ std::optional<Result<Payload, ReadError>> Parser::next() {
   if (state_ == State::Done) return std::nullopt;
   if (state_ == State::Sections && pos_ == input_.size()) {
     state_ = State::Done;
-    // Declared functions need their bodies, even when no code section came.
+    // Declared functions need their bodies, even when no code section came,
+    // and a data count its segments, even when no data section came.
     if (functions_ != 0 && !code_seen_) return fail(ReadErrorKind::FunctionCodeMismatch, pos_);
+    if (data_count_.value_or(0) != 0 && !data_seen_) {
+      return fail(ReadErrorKind::DataCountMismatch, pos_);
+    }
     return std::nullopt;
   }
   Result<Payload, ReadError> item = state_ == State::Header ? header() : section();
@@ -110,6 +115,12 @@ Result<Payload, ReadError> Parser::section() {
   if (id >= kSectionCount) return fail(ReadErrorKind::UnknownSection, start);
   if (id != static_cast<uint8_t>(SectionId::Custom)) {
     if (kSections[id].rank <= last_rank_) return fail(ReadErrorKind::SectionOutOfOrder, start);
+    // A section past the code section's place means there is none, so the
+    // declared functions have no bodies; the spec section may come later,
+    // and the walk must not hand it on from such a module.
+    if (kSections[id].rank > kCodeRank && functions_ != 0 && !code_seen_) {
+      return fail(ReadErrorKind::FunctionCodeMismatch, start);
+    }
   }
   size_t pos = pos_ + 1;
   const uint32_t size =
@@ -144,6 +155,7 @@ Result<Payload, ReadError> Parser::section() {
 // start      := funcidx:u32                       (and nothing else)
 // data count := count:u32                         (and nothing else)
 // code       := count:u32 (size:u32 byte^size)^count, count = the functions
+// data       := count:u32 ...,                    count = the data count, if any
 // others     := count:u32 ...
 Status<ReadError> Parser::contents(SectionId id, size_t pos, size_t end) {
   constexpr auto kShort = ReadErrorKind::SectionEndsEarly;
@@ -151,8 +163,16 @@ Status<ReadError> Parser::contents(SectionId id, size_t pos, size_t end) {
   const uint32_t count = TOVARAN_TRY(read_u32(input_, pos, end, kShort));
   switch (id) {
     case SectionId::Start:
-    case SectionId::DataCount:
       break;
+    case SectionId::DataCount:
+      data_count_ = count;
+      break;
+    case SectionId::Data:
+      data_seen_ = true;
+      if (data_count_ && count != *data_count_) {
+        return fail(ReadErrorKind::DataCountMismatch, count_at);
+      }
+      return Unit{};
     case SectionId::Function:
       functions_ = count;
       return Unit{};

@@ -59,7 +59,10 @@ struct Payload {
 // the one value of the start and data count sections (which must fill the
 // section), and the code section's bodies, each a size and that many bytes,
 // as many as the function section declared and with nothing after the last.
-// The entries of the other vectors are not read.
+// Declared functions need a code section: a section that orders after it
+// (or the end of the input) shows that it is missing. A data count section
+// must agree with the data section's count, and with nothing when the input
+// ends without a data section. The entries of the other vectors are not read.
 //
 //   wasm::Parser parser(bytes);
 //   while (auto item = parser.next()) { if (!item->ok()) ...; }
@@ -85,6 +88,8 @@ class Parser {
   uint8_t last_rank_ = 0;
   uint32_t functions_ = 0;  // declared by the function section
   bool code_seen_ = false;
+  std::optional<uint32_t> data_count_;  // the data count section's value
+  bool data_seen_ = false;
 };
 
 }  // namespace tovaran::wasm

@@ -124,7 +124,7 @@ TEST(WasmReaderTest, GoodModulesYieldEveryPayloadInFileOrder) {
        header() + section(1, "\x00"s) + section(2, "\x00"s) + section(3, "\x00"s) +
            section(4, "\x00"s) + section(5, "\x00"s) + section(6, "\x00"s) + section(7, "\x00"s) +
            section(8, "\x07"s) + section(9, "\x00"s) + section(12, "\x02"s) + section(10, "\x00"s) +
-           section(11, "\x00"s),
+           section(11, "\x02"s),
        {kHead,
         {kSection, SectionId::Type, "", "\x00"s},
         {kSection, SectionId::Import, "", "\x00"s},
@@ -137,7 +137,15 @@ TEST(WasmReaderTest, GoodModulesYieldEveryPayloadInFileOrder) {
         {kSection, SectionId::Element, "", "\x00"s},
         {kSection, SectionId::DataCount, "", "\x02"s},
         {kSection, SectionId::Code, "", "\x00"s},
-        {kSection, SectionId::Data, "", "\x00"s}}},
+        {kSection, SectionId::Data, "", "\x02"s}}},
+      // What a section declares for a later one holds only when it
+      // declares something.
+      {"no functions need no code section",
+       header() + section(3, "\x00"s) + section(11, "\x00"s),
+       {kHead, {kSection, SectionId::Function, "", "\x00"s}, {kSection, SectionId::Data, "", "\x00"s}}},
+      {"a data count of zero needs no data section",
+       header() + section(12, "\x00"s) + custom("x", ""),
+       {kHead, {kSection, SectionId::DataCount, "", "\x00"s}, {kCustom, SectionId::Custom, "x", ""}}},
       // Only counts are read: the entries after them are left alone.
       {"vector entries are not read",
        header() + section(1, "\x05junk"s) + section(7, "\x01"s),
@@ -239,6 +247,21 @@ TEST(WasmReaderTest, MalformedModulesStopAtTheFirstError) {
       {"bodies without functions", h + section(10, "\x01\x01\x0b"), K::FunctionCodeMismatch, 10, 1},
       {"functions without a code section", h + section(3, "\x01\x00"s) + custom("x", ""),
        K::FunctionCodeMismatch, 16, 3},
+      // The data section orders after code, so it shows the code missing
+      // before the input ends; the data count section orders before code.
+      {"functions, then data without code",
+       h + section(3, "\x01\x00"s) + custom("x", "") + section(11, zero) + custom("y", ""),
+       K::FunctionCodeMismatch, 16, 3},
+      {"functions and data count, then data without code",
+       h + section(3, "\x01\x00"s) + section(12, zero) + section(11, zero), K::FunctionCodeMismatch,
+       15, 3},
+      {"data count above the data's count", h + section(12, "\x02"s) + section(11, "\x01\x00"s),
+       K::DataCountMismatch, 13, 2},
+      {"data count below the data's count",
+       h + section(12, zero) + section(10, zero) + section(11, "\x01\x00"s), K::DataCountMismatch,
+       16, 3},
+      {"data count without a data section", h + section(12, "\x01"s) + custom("x", ""),
+       K::DataCountMismatch, 15, 3},
   };
   for (const auto& c : cases) {
     const Walk w = walk(c.module);
