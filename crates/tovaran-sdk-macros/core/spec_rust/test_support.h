@@ -220,9 +220,13 @@ struct CompileError {
   std::string text;
 };
 
-// The compile errors of an output, in order; an output holding anything
+// The compile errors of an output, in order, also when they stand in one
+// block (the form for expression position); an output holding anything
 // else gives nothing, so that a test expecting errors fails.
 inline std::vector<CompileError> compile_errors(const tokens::TokenStream& out) {
+  if (out.size() == 1 && out[0].group() && out[0].group()->delimiter == tokens::Delimiter::Brace) {
+    return compile_errors(out[0].group()->stream);
+  }
   std::vector<CompileError> errors;
   if (out.size() % 3 != 0) return {};
   for (size_t i = 0; i < out.size(); i += 3) {
