@@ -1,5 +1,6 @@
 // The `contractimport` entry: a compiled contract module read at compile
-// time and turned into its embedded bytes, client trait and types.
+// time and turned into its embedded bytes, client trait and types, beside a
+// declaration of the module as an input of the crate.
 #include <optional>
 #include <string_view>
 
