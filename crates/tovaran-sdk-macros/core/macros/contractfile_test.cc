@@ -2,6 +2,7 @@
 // embedded byte for byte, and every failure with its text and span.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,12 +68,14 @@ TEST(ContractFile, EmbedsTheFileBytesAsOneLiteral) {
   // Names the declaration must quote: quotes, a backslash, a line break and
   // a character beyond ASCII.
   const std::string odd = dir.write("o\"d\\d\n\xc3\xa9.bin", kAwkward);
+  const std::filesystem::path scratch(dir.path());
   struct Case {
     const char* label;
     std::string file;
     const Bytes* bytes;
     std::optional<std::string> manifest_dir;
     std::string declared;
+    std::optional<std::string> working_dir = std::nullopt;
   } cases[] = {
       {"relative to the manifest folder", "data/awkward.bin", &kAwkward, dir.path(), awkward},
       {"manifest folder with a trailing separator", "data/awkward.bin", &kAwkward, dir.path() + "/",
@@ -80,12 +83,19 @@ TEST(ContractFile, EmbedsTheFileBytesAsOneLiteral) {
       {"absolute, with the variable unset", awkward, &kAwkward, std::nullopt, awkward},
       {"an empty file", "empty.bin", &kEmpty, dir.path(), empty},
       {"a name that needs escapes", odd, &kAwkward, std::nullopt, odd},
+      // The name read is relative to the working folder; the one declared
+      // must not be, or the compiler would look beside the source file.
+      {"a relative manifest folder", "data/awkward.bin", &kAwkward, scratch.filename().string(),
+       awkward, scratch.parent_path().string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScopedEnv env("CARGO_MANIFEST_DIR", c.manifest_dir);
+    const std::filesystem::path back = std::filesystem::current_path();
+    if (c.working_dir) std::filesystem::current_path(*c.working_dir);
     auto in = call(c.file, sha256_hex(*c.bytes));
     auto out = contractfile(in.stream);
+    std::filesystem::current_path(back);
     ASSERT_TRUE(out.ok()) << out.error().message;
     Embedded e = embedded(out.value());
     ASSERT_NE(e.bytes, nullptr) << tokens::print(out.value());

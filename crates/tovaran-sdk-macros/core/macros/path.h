@@ -20,8 +20,9 @@ namespace tovaran::macros {
 // has read: the compiler then records the file as an input of the crate,
 // so that a changed file compiles the crate again and the macro reads it
 // anew (a digest that no longer matches is then reported, an unchecked
-// import regenerated). `path` is the resolved, absolute name; the tokens
-// are at the call site, where `::core` resolves in every edition.
+// import regenerated). `path` is the resolved name, made absolute against
+// the working folder if it is not; the tokens are at the call site, where
+// `::core` resolves in every edition.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> declare_input(std::string_view path);
 
 }  // namespace tovaran::macros
