@@ -99,6 +99,18 @@ Result<std::string, EnvError> get_env(std::string_view name) {
   return text;
 }
 
+Result<std::string, std::string> current_dir() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) return Err{os_error_text(errno)};
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
 bool is_absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 bool is_relative(std::string_view path) { return !is_absolute(path); }

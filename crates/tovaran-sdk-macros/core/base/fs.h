@@ -36,6 +36,10 @@ struct EnvError {
 // byte cannot be set, so it is NotPresent.
 [[nodiscard]] Result<std::string, EnvError> get_env(std::string_view name);
 
+// The working folder of the process, as the operating system names it (its
+// bytes need not be UTF-8), or the display text of why it cannot be had.
+[[nodiscard]] Result<std::string, std::string> current_dir();
+
 // Paths are byte strings with `/` as separator.
 [[nodiscard]] bool is_absolute(std::string_view path);
 [[nodiscard]] bool is_relative(std::string_view path);

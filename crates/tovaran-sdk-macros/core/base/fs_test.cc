@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tovaran::fs {
 namespace {
@@ -167,6 +168,29 @@ TEST(FsEnvTest, DebugTextQuotesAndEscapes) {
       {{K::NotUnicode, "a\u0301 \xFF"}, R"(NotUnicode("a\u{301} \xFF"))"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.error.debug_text(), c.text);
+}
+
+// The working folder, also one whose name is longer than the first buffer
+// tried, and the error once it is gone.
+TEST_F(FsTest, CurrentDirOrWhyNot) {
+  const std::string back = current_dir().value();
+  std::string deep = dir_;
+  std::vector<std::string> made;
+  while (deep.size() < 600) {
+    deep += "/" + std::string(60, 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0) << deep;
+    made.push_back(deep);
+  }
+  ASSERT_EQ(::chdir(deep.c_str()), 0);
+  auto here = current_dir();
+  ASSERT_TRUE(here.ok()) << here.error();
+  EXPECT_EQ(here.value(), deep);
+
+  for (auto it = made.rbegin(); it != made.rend(); ++it) ::rmdir(it->c_str());
+  auto gone = current_dir();
+  ASSERT_EQ(::chdir(back.c_str()), 0);
+  ASSERT_FALSE(gone.ok());
+  EXPECT_EQ(gone.error(), "No such file or directory (os error 2)");
 }
 
 TEST(FsPathTest, RelativeAndJoin) {

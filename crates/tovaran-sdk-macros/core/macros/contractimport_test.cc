@@ -35,32 +35,36 @@ TEST(ContractImport, AModuleBecomesItsSource) {
   const Bytes wasm = spec_module(kEntries);
   const std::string digest = sha256_hex(wasm);
   const std::string absolute = dir.write("wasm/c.wasm", wasm);
-  // The generated constant names the file exactly as the call wrote it.
-  auto expected = [&](const std::string& file) {
+  const std::string up = "../" + std::filesystem::path(dir.path()).filename().string() + "/wasm/c.wasm";
+  // The module read is declared by its resolved name; the generated
+  // constant names the file exactly as the call wrote it.
+  auto expected = [&](const std::string& resolved, const std::string& file) {
     auto out = spec_rust::generate(kEntries, file, digest);
     EXPECT_TRUE(out.ok());
-    return out.ok() ? tokens::print(out.value()) : std::string();
+    return printed("const _: &[u8] = ::core::include_bytes!(" + literal_of(resolved) + "); " +
+                   (out.ok() ? tokens::print(out.value()) : std::string()));
   };
   struct Case {
     const char* label;
     std::string args;
+    std::string resolved;
     std::string file;
     std::optional<std::string> manifest_dir;
   } cases[] = {
-      {"relative, without a digest", "file = \"wasm/c.wasm\"", "wasm/c.wasm", dir.path()},
-      {"relative, through `..`", "file = \"../" + std::filesystem::path(dir.path()).filename().string() +
-                                      "/wasm/c.wasm\"",
-       "../" + std::filesystem::path(dir.path()).filename().string() + "/wasm/c.wasm", dir.path()},
+      {"relative, without a digest", "file = \"wasm/c.wasm\"", absolute, "wasm/c.wasm", dir.path()},
+      {"relative, through `..`", "file = " + literal_of(up), dir.path() + "/" + up, up, dir.path()},
       {"with the right digest, arguments in any order",
-       "sha256 = " + literal_of(digest) + ", file = \"wasm/c.wasm\",", "wasm/c.wasm", dir.path()},
-      {"absolute, with the variable unset", "file = " + literal_of(absolute), absolute, std::nullopt},
+       "sha256 = " + literal_of(digest) + ", file = \"wasm/c.wasm\",", absolute, "wasm/c.wasm",
+       dir.path()},
+      {"absolute, with the variable unset", "file = " + literal_of(absolute), absolute, absolute,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ScopedEnv env("CARGO_MANIFEST_DIR", c.manifest_dir);
     auto out = contractimport(syntax::testing::numbered(c.args).stream);
     ASSERT_TRUE(out.ok()) << out.error().message;
-    EXPECT_EQ(tokens::print(out.value()), expected(c.file));
+    EXPECT_EQ(tokens::print(out.value()), expected(c.resolved, c.file));
   }
 }
 

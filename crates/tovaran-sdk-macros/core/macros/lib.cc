@@ -55,7 +55,7 @@ Result<TokenTree, Errors> one_string_literal(const TokenStream& input) {
 
 Expansion symbol_macro(const TokenStream& input, std::string_view crate) {
   auto lit = one_string_literal(input);
-  if (!lit.ok()) return lit.error().to_compile_errors();
+  if (!lit.ok()) return lit.error().to_compile_error_expr();
   note_parsed();
   return short_symbol(path_of(crate), lit.value());
 }

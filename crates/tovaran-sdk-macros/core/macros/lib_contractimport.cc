@@ -1,5 +1,6 @@
 // The `contractimport` entry: a compiled contract module read at compile
-// time and turned into its embedded bytes, client trait and types.
+// time and turned into its embedded bytes, client trait and types, beside a
+// declaration of the module as an input of the crate.
 #include <optional>
 #include <string_view>
 
@@ -28,7 +29,14 @@ Expansion contractimport(const TokenStream& input) {
   std::optional<std::string_view> expected;
   if (args->sha256) expected = *args->sha256;
   auto generated = spec_rust::generate_from_wasm(wasm.value(), args->file, expected);
-  if (generated.ok()) return std::move(generated).value();
+  // The module is declared beside what was made of it, so that a changed
+  // module expands the call again.
+  if (generated.ok()) {
+    return tokens::TokenStreamBuilder()
+        .append(TOVARAN_TRY(declare_input(path)))
+        .append(generated.value())
+        .build();
+  }
   const spec_rust::GenerateFromFileError& error = generated.error();
   switch (error.kind()) {
     case GenerateFromFileErrorKind::Sha256Mismatch:

@@ -32,8 +32,9 @@ Result<Unit, SymbolError> check(const tokens::TokenTree& literal, std::string& v
   return Unit{};
 }
 
+// The symbol stands where an expression is expected.
 tokens::TokenStream error_at(const tokens::TokenTree& literal, std::string text) {
-  return tokens::Errors(literal.span(), std::move(text)).to_compile_errors();
+  return tokens::Errors(literal.span(), std::move(text)).to_compile_error_expr();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ constexpr std::string_view kErrorTexts[] = {
 };
 
 const quote::Template kWasm(R"(
+  #[doc = "The imported contract's module, byte for byte."]
   pub const WASM: &[u8] = tovaran_sdk::contractfile!(file = $file, sha256 = $sha256);
 )");
 

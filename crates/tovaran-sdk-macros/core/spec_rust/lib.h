@@ -60,13 +60,14 @@ struct GenerateFromFileError {
     std::optional<std::string_view> expected_sha256);
 
 // `pub const WASM: &[u8] = tovaran_sdk::contractfile!(file = $file, sha256
-// = $sha256);` followed by generate_without_file.
+// = $sha256);` under a line of documentation, followed by
+// generate_without_file.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate(
     std::span<const xdr::ScSpecEntry> entries, std::string_view file, std::string_view sha256);
 
 // `#[tovaran_sdk::contractclient(name = "Client")]` on the trait `Contract`
 // of the functions, then the structs, unions, enums and error enums, each
-// kind in the order of the entries.
+// kind in the order of the entries; everything public in it is documented.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate_without_file(
     std::span<const xdr::ScSpecEntry> entries);
 

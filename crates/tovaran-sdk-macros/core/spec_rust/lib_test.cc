@@ -48,14 +48,14 @@ TEST(GenerateWithoutFile, KindsAreGroupedEachInSectionOrder) {
                      derived("contracttype", false) + "pub enum U { V, } " +
                      derived("contracttype", true) + "pub enum E { One = 1, } " +
                      derived("contracterror", true) + "pub enum X { Bad = 7, }";
-  EXPECT_EQ(outcome(generate_without_file(entries)), printed(want));
+  EXPECT_EQ(undocumented(generate_without_file(entries)), printed(want));
 }
 
 TEST(GenerateWithoutFile, TypesOnlyOrNothingStillGiveTheTrait) {
-  EXPECT_EQ(outcome(generate_without_file({})),
+  EXPECT_EQ(undocumented(generate_without_file({})),
             printed(std::string(kClientAttr) + "pub trait Contract { }"));
   const std::vector<ScSpecEntry> types = {enum_entry("E", {})};
-  EXPECT_EQ(outcome(generate_without_file(types)),
+  EXPECT_EQ(undocumented(generate_without_file(types)),
             printed(std::string(kClientAttr) + "pub trait Contract { } " +
                     derived("contracttype", true) + "pub enum E { }"));
 }
@@ -71,8 +71,26 @@ TEST(GenerateWithoutFile, AFailingEntryFailsTheWhole) {
 TEST(Generate, TheConstantNamesTheFileAsWrittenAndTheDigest) {
   const std::vector<ScSpecEntry> entries = {function_entry("f", {}, {})};
   auto out = generate(entries, R"(../"odd"\name.wasm)", "00ff");
-  EXPECT_EQ(outcome(out), printed(wasm_const(R"("../\"odd\"\\name.wasm")", "00ff") + kClientAttr +
+  EXPECT_EQ(undocumented(out), printed(wasm_const(R"("../\"odd\"\\name.wasm")", "00ff") + kClientAttr +
                                   "pub trait Contract { fn f(env: tovaran_sdk::Env, ); }"));
+}
+
+// What the import writes builds under `#![deny(missing_docs)]`: the
+// constant, the trait and its functions, the types and their fields and
+// cases all carry documentation (the generators' tests check its text).
+TEST(Generate, EverythingPublicIsDocumented) {
+  const std::vector<ScSpecEntry> entries = {
+      function_entry("f", {}, {}, "calls f"),
+      struct_entry("A", {{"x", ScSpecType::U32}}),
+      union_entry("U", {void_case("V")}),
+  };
+  EXPECT_EQ(docs_only(generate(entries, "c.wasm", "00")),
+            printed(R"(#[doc = "The imported contract's module, byte for byte."]
+              pub const WASM: &[u8] = tovaran_sdk::contractfile!(file = "c.wasm", sha256 = "00");
+              #[doc = "The functions of the imported contract."] pub trait Contract {
+                  #[doc = "calls f"] fn f(env: tovaran_sdk::Env, ); }
+              #[doc = "The contract type `A`."] pub struct A { #[doc = "The field `x`."] pub x: u32, }
+              #[doc = "The contract type `U`."] pub enum U { #[doc = "The case `V`."] V, })"));
 }
 
 const std::vector<ScSpecEntry> kEntries = {
@@ -100,7 +118,7 @@ TEST(GenerateFromWasm, AModuleBecomesItsSource) {
                                                    std::optional<std::string_view>(digest)}) {
     auto out = generate_from_wasm(wasm, "contract.wasm", expected);
     ASSERT_TRUE(out.ok()) << out.error().display();
-    EXPECT_EQ(tokens::print(out.value()), want);
+    EXPECT_EQ(tokens::print(without_attrs(out.value(), Drop::Docs)), want);
   }
 }
 
@@ -108,7 +126,7 @@ TEST(GenerateFromWasm, AnEmptySectionGivesAnEmptyTrait) {
   const Bytes wasm = spec_module({});
   auto out = generate_from_wasm(wasm, "c.wasm", std::nullopt);
   ASSERT_TRUE(out.ok()) << out.error().display();
-  EXPECT_EQ(tokens::print(out.value()),
+  EXPECT_EQ(tokens::print(without_attrs(out.value(), Drop::Docs)),
             printed(wasm_const("\"c.wasm\"", hex_of(wasm)) + kClientAttr + "pub trait Contract { }"));
 }
 

@@ -44,9 +44,47 @@ inline std::string outcome(const Result<tokens::TokenStream, tokens::Failure>& r
   return r.ok() ? tokens::print(r.value()) : "failed: " + r.error().message;
 }
 
+// A stream without some of its attributes, at every depth: its
+// documentation (`#[doc = "..."]`) or all the others, so that the shape of
+// an output and its documentation are checked apart.
+enum class Drop { Docs, AllButDocs };
+
+inline tokens::TokenStream without_attrs(const tokens::TokenStream& s, Drop drop) {
+  tokens::TokenStreamBuilder out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const tokens::Group* next = i + 1 < s.size() ? s[i + 1].group() : nullptr;
+    if (s[i].is_punct('#') && next && next->delimiter == tokens::Delimiter::Bracket) {
+      const bool doc = next->stream.size() == 3 && next->stream[0].is_ident("doc") &&
+                       next->stream[1].is_punct('=');
+      if (doc == (drop == Drop::Docs)) {
+        ++i;
+        continue;
+      }
+    }
+    if (const tokens::Group* g = s[i].group()) {
+      out.push(tokens::make_group(g->delimiter, without_attrs(g->stream, drop), s[i].span()));
+      continue;
+    }
+    out.push(s[i]);
+  }
+  return out.build();
+}
+
+// outcome() of the output without its documentation, and of its
+// documentation alone (on the items it documents).
+inline std::string docs_only(const Result<tokens::TokenStream, tokens::Failure>& r) {
+  return r.ok() ? tokens::print(without_attrs(r.value(), Drop::AllButDocs))
+                : "failed: " + r.error().message;
+}
+inline std::string undocumented(const Result<tokens::TokenStream, tokens::Failure>& r) {
+  return r.ok() ? tokens::print(without_attrs(r.value(), Drop::Docs))
+                : "failed: " + r.error().message;
+}
+
 struct Field {
   std::string name;
   ScSpecTypeDef type;
+  std::string doc = "";
 };
 
 inline xdr::ScSpecUdtStructV0 struct_entry(std::string_view name, std::vector<Field> fields,
@@ -54,7 +92,7 @@ inline xdr::ScSpecUdtStructV0 struct_entry(std::string_view name, std::vector<Fi
                                            std::string_view doc = "") {
   std::vector<xdr::ScSpecUdtStructFieldV0> out;
   for (Field& f : fields) {
-    out.push_back({.doc = str<1024>(doc), .name = str<30>(f.name), .type_ = std::move(f.type)});
+    out.push_back({.doc = str<1024>(f.doc), .name = str<30>(f.name), .type_ = std::move(f.type)});
   }
   return {.doc = str<1024>(doc),
           .lib = str<80>(lib),
@@ -62,18 +100,21 @@ inline xdr::ScSpecUdtStructV0 struct_entry(std::string_view name, std::vector<Fi
           .fields = vecm<xdr::ScSpecUdtStructFieldV0, 40>(std::move(out))};
 }
 
-inline xdr::ScSpecUdtUnionCaseV0 void_case(std::string_view name) {
-  return xdr::ScSpecUdtUnionCaseVoidV0{.name = str<60>(name)};
+inline xdr::ScSpecUdtUnionCaseV0 void_case(std::string_view name, std::string_view doc = "") {
+  return xdr::ScSpecUdtUnionCaseVoidV0{.doc = str<1024>(doc), .name = str<60>(name)};
 }
 inline xdr::ScSpecUdtUnionCaseV0 tuple_case(std::string_view name,
-                                             std::vector<ScSpecTypeDef> types) {
-  return xdr::ScSpecUdtUnionCaseTupleV0{
-      .name = str<60>(name), .value_types = vecm<ScSpecTypeDef, 12>(std::move(types))};
+                                             std::vector<ScSpecTypeDef> types,
+                                             std::string_view doc = "") {
+  return xdr::ScSpecUdtUnionCaseTupleV0{.doc = str<1024>(doc),
+                                        .name = str<60>(name),
+                                        .value_types = vecm<ScSpecTypeDef, 12>(std::move(types))};
 }
 inline xdr::ScSpecUdtUnionV0 union_entry(std::string_view name,
                                          std::vector<xdr::ScSpecUdtUnionCaseV0> cases,
-                                         std::string_view lib = "") {
-  return {.lib = str<80>(lib),
+                                         std::string_view lib = "", std::string_view doc = "") {
+  return {.doc = str<1024>(doc),
+          .lib = str<80>(lib),
           .name = str<60>(name),
           .cases = vecm<xdr::ScSpecUdtUnionCaseV0, 50>(std::move(cases))};
 }
@@ -81,22 +122,30 @@ inline xdr::ScSpecUdtUnionV0 union_entry(std::string_view name,
 struct Case {
   std::string name;
   uint32_t value;
+  std::string doc = "";
 };
 
 inline xdr::ScSpecUdtEnumV0 enum_entry(std::string_view name, std::vector<Case> cases,
-                                       std::string_view lib = "") {
+                                       std::string_view lib = "", std::string_view doc = "") {
   std::vector<xdr::ScSpecUdtEnumCaseV0> out;
-  for (const Case& c : cases) out.push_back({.name = str<60>(c.name), .value = c.value});
-  return {.lib = str<80>(lib),
+  for (const Case& c : cases) {
+    out.push_back({.doc = str<1024>(c.doc), .name = str<60>(c.name), .value = c.value});
+  }
+  return {.doc = str<1024>(doc),
+          .lib = str<80>(lib),
           .name = str<60>(name),
           .cases = vecm<xdr::ScSpecUdtEnumCaseV0, 50>(std::move(out))};
 }
 
 inline xdr::ScSpecUdtErrorEnumV0 error_enum_entry(std::string_view name, std::vector<Case> cases,
-                                                  std::string_view lib = "") {
+                                                  std::string_view lib = "",
+                                                  std::string_view doc = "") {
   std::vector<xdr::ScSpecUdtErrorEnumCaseV0> out;
-  for (const Case& c : cases) out.push_back({.name = str<60>(c.name), .value = c.value});
-  return {.lib = str<80>(lib),
+  for (const Case& c : cases) {
+    out.push_back({.doc = str<1024>(c.doc), .name = str<60>(c.name), .value = c.value});
+  }
+  return {.doc = str<1024>(doc),
+          .lib = str<80>(lib),
           .name = str<60>(name),
           .cases = vecm<xdr::ScSpecUdtErrorEnumCaseV0, 50>(std::move(out))};
 }
@@ -220,9 +269,13 @@ struct CompileError {
   std::string text;
 };
 
-// The compile errors of an output, in order; an output holding anything
+// The compile errors of an output, in order, also when they stand in one
+// block (the form for expression position); an output holding anything
 // else gives nothing, so that a test expecting errors fails.
 inline std::vector<CompileError> compile_errors(const tokens::TokenStream& out) {
+  if (out.size() == 1 && out[0].group() && out[0].group()->delimiter == tokens::Delimiter::Brace) {
+    return compile_errors(out[0].group()->stream);
+  }
   std::vector<CompileError> errors;
   if (out.size() % 3 != 0) return {};
   for (size_t i = 0; i < out.size(); i += 3) {

@@ -7,6 +7,7 @@
 
 #include "quote/template.h"
 #include "spec_rust/types.h"
+#include "tokens/printer.h"
 
 namespace tovaran::spec_rust {
 
@@ -17,10 +18,12 @@ using tokens::TokenStream;
 using tokens::TokenTree;
 
 const quote::Template kSignature(R"(
+  $doc
   fn $fn(env: tovaran_sdk::Env, $( $arg_name: $arg_type ),*) $( -> $output )?
 )");
 
 const quote::Template kTrait(R"(
+  #[doc = "The functions of the imported contract."]
   pub trait $name {
       $( $signature; )*
   }
@@ -35,7 +38,10 @@ Result<TokenStream, Failure> signature(const xdr::ScSpecFunctionV0& function) {
   }
   std::optional<TokenStream> output;
   if (auto type = function.outputs.to_option()) output = TOVARAN_TRY(generate_type_ident(*type));
+  TokenStream doc =
+      TOVARAN_TRY(doc_attr(function.doc, "The contract function `" + tokens::print(fn) + "`."));
   return kSignature.expand(quote::Bindings()
+                               .set("doc", std::move(doc))
                                .set("fn", fn)
                                .list("arg_name", std::move(arg_names))
                                .list("arg_type", std::move(arg_types))

@@ -31,7 +31,7 @@ TEST(GenerateTrait, SignaturesFollowTheEntries) {
       {"no functions", {}, "pub trait Contract { }"},
       {"no inputs, no output", {function_entry("init", {}, {})},
        "pub trait Contract { fn init(env: tovaran_sdk::Env, ); }"},
-      {"inputs keep their order and names; the docs never show",
+      {"inputs keep their order and names",
        {function_entry("transfer",
                        {input("to", ScSpecType::Address), input("amount", ScSpecType::I128)},
                        {ScSpecTypeDef::result(ScSpecType::Void, udt("Error"))}, "moves funds")},
@@ -49,6 +49,25 @@ TEST(GenerateTrait, SignaturesFollowTheEntries) {
       {"a raw name stays raw",
        {function_entry("r#type", {input("r#in", ScSpecType::U32)}, {})},
        "pub trait Contract { fn r#type(env: tovaran_sdk::Env, r#in: u32); }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(undocumented(trait_of(c.functions)), printed(c.source));
+  }
+}
+
+// The trait and each signature are documented: a function by its own text,
+// else by a line naming it.
+TEST(GenerateTrait, EverySignatureCarriesDocumentation) {
+  const Case cases[] = {
+      {"no functions", {}, R"(#[doc = "The functions of the imported contract."] pub trait Contract { })"},
+      {"own, blank and none",
+       {function_entry("transfer", {input("to", ScSpecType::Address)}, {}, "moves \"funds\"\nat once"),
+        function_entry("r#type", {}, {}, " "), function_entry("init", {}, {})},
+       R"(#[doc = "The functions of the imported contract."] pub trait Contract {
+            #[doc = "moves \"funds\"\nat once"] fn transfer(env: tovaran_sdk::Env, to: tovaran_sdk::Address);
+            #[doc = "The contract function `r#type`."] fn r#type(env: tovaran_sdk::Env, );
+            #[doc = "The contract function `init`."] fn init(env: tovaran_sdk::Env, ); })"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

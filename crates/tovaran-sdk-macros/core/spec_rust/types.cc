@@ -3,12 +3,14 @@
 
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "quote/template.h"
 #include "syntax/ident.h"
 #include "tokens/lexer.h"
 #include "tokens/literal.h"
+#include "tokens/printer.h"
 
 namespace tovaran::spec_rust {
 
@@ -196,33 +198,47 @@ bool reads_as_u64(std::string_view text) {
   return true;
 }
 
+const quote::Template kDoc(R"(
+  #[doc = $text]
+)");
+
+// What an item without documentation of its own is documented with:
+// "<what> `<name>`.".
+std::string fallback_doc(std::string_view what, const TokenTree& name) {
+  return std::string(what) + " `" + tokens::print(name) + "`.";
+}
+
 const quote::Template kStructAlias(R"(
   type $name = ::$lib::$name;
 )");
 
 const quote::Template kPubAlias(R"(
+  $doc
   pub type $name = ::$lib::$name;
 )");
 
 const quote::Template kTupleStruct(R"(
   #[tovaran_sdk::contracttype(export = false)]
+  $doc
   #[derive(Debug, Clone, Eq, PartialEq, Ord, PartialOrd)]
   pub struct $name($( pub $ty ),*);
 )");
 
 const quote::Template kNamedStruct(R"(
   #[tovaran_sdk::contracttype(export = false)]
+  $doc
   #[derive(Debug, Clone, Eq, PartialEq, Ord, PartialOrd)]
   pub struct $name {
-      $( pub $field: $ty, )*
+      $( $field_doc pub $field: $ty, )*
   }
 )");
 
 const quote::Template kUnion(R"(
   #[tovaran_sdk::contracttype(export = false)]
+  $doc
   #[derive(Debug, Clone, Eq, PartialEq, Ord, PartialOrd)]
   pub enum $name {
-      $( $case, )*
+      $( $case_doc $case, )*
   }
 )");
 
@@ -232,9 +248,10 @@ const quote::Template kTupleCase(R"(
 
 const quote::Template kIntEnum(R"(
   #[tovaran_sdk::$macro(export = false)]
+  $doc
   #[derive(Debug, Copy, Clone, Eq, PartialEq, Ord, PartialOrd)]
   pub enum $name {
-      $( $case_name = $value, )*
+      $( $case_doc $case_name = $value, )*
   }
 )");
 
@@ -242,26 +259,47 @@ const quote::Template kIntEnum(R"(
 template <typename Entry>
 Result<TokenStream, Failure> pub_alias(const Entry& entry, const TokenTree& name) {
   TokenTree lib = TOVARAN_TRY(name_ident(Name::Lib, entry.lib));
-  return kPubAlias.expand(quote::Bindings().set("name", name).set("lib", lib));
+  TokenStream doc = TOVARAN_TRY(doc_attr(
+      entry.doc, "The contract type `" + tokens::print(name) + "` of `" + tokens::print(lib) + "`."));
+  return kPubAlias.expand(
+      quote::Bindings().set("doc", std::move(doc)).set("name", name).set("lib", lib));
+}
+
+// The documentation of a type entry, or a line naming it.
+template <typename Entry>
+Result<TokenStream, Failure> type_doc(const Entry& entry, const TokenTree& name) {
+  const bool error = std::is_same_v<Entry, xdr::ScSpecUdtErrorEnumV0>;
+  return doc_attr(entry.doc,
+                  fallback_doc(error ? "The contract error" : "The contract type", name));
 }
 
 template <typename Entry>
 Result<TokenStream, Failure> generate_int_enum(const Entry& entry, std::string_view macro) {
   TokenTree name = TOVARAN_TRY(name_ident(Name::TypeName, entry.name));
   if (!entry.lib.empty()) return pub_alias(entry, name);
-  std::vector<TokenStream> case_names, values;
+  std::vector<TokenStream> case_docs, case_names, values;
   for (const auto& c : entry.cases) {
-    case_names.push_back(TokenStream({TOVARAN_TRY(name_ident(Name::EnumCase, c.name))}));
+    TokenTree case_name = TOVARAN_TRY(name_ident(Name::EnumCase, c.name));
+    case_docs.push_back(TOVARAN_TRY(doc_attr(c.doc, fallback_doc("The case", case_name))));
+    case_names.push_back(TokenStream({std::move(case_name)}));
     values.push_back(TokenStream({tokens::make_int_literal(c.value, "")}));
   }
   return kIntEnum.expand(quote::Bindings()
                              .set("macro", tokens::make_ident(macro))
+                             .set("doc", TOVARAN_TRY(type_doc(entry, name)))
                              .set("name", name)
+                             .list("case_doc", std::move(case_docs))
                              .list("case_name", std::move(case_names))
                              .list("value", std::move(values)));
 }
 
 }  // namespace
+
+Result<TokenStream, Failure> doc_attr(const xdr::StringM<1024>& doc, std::string_view fallback) {
+  std::string text = doc.to_utf8_string_lossy();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text = fallback;
+  return kDoc.expand(quote::Bindings().set("text", tokens::make_string_literal(text)));
+}
 
 bool is_lossy(Name kind) { return kConversions[static_cast<size_t>(kind)] == Conversion::Lossy; }
 
@@ -298,35 +336,50 @@ Result<TokenStream, Failure> generate_struct(const xdr::ScSpecUdtStructV0& entry
   }
   std::vector<TokenStream> types;
   for (const auto& field : entry.fields) types.push_back(TOVARAN_TRY(generate_type_ident(field.type_)));
+  TokenStream doc = TOVARAN_TRY(type_doc(entry, name));
   if (tuple) {
-    return kTupleStruct.expand(quote::Bindings().set("name", name).list("ty", std::move(types)));
+    return kTupleStruct.expand(
+        quote::Bindings().set("doc", std::move(doc)).set("name", name).list("ty", std::move(types)));
   }
-  std::vector<TokenStream> fields;
+  std::vector<TokenStream> field_docs, fields;
   for (const auto& field : entry.fields) {
-    fields.push_back(TokenStream({TOVARAN_TRY(name_ident(Name::StructField, field.name))}));
+    TokenTree field_name = TOVARAN_TRY(name_ident(Name::StructField, field.name));
+    field_docs.push_back(TOVARAN_TRY(doc_attr(field.doc, fallback_doc("The field", field_name))));
+    fields.push_back(TokenStream({std::move(field_name)}));
   }
-  return kNamedStruct.expand(
-      quote::Bindings().set("name", name).list("field", std::move(fields)).list("ty", std::move(types)));
+  return kNamedStruct.expand(quote::Bindings()
+                                 .set("doc", std::move(doc))
+                                 .set("name", name)
+                                 .list("field_doc", std::move(field_docs))
+                                 .list("field", std::move(fields))
+                                 .list("ty", std::move(types)));
 }
 
 Result<TokenStream, Failure> generate_union(const xdr::ScSpecUdtUnionV0& entry) {
   TokenTree name = TOVARAN_TRY(name_ident(Name::TypeName, entry.name));
   if (!entry.lib.empty()) return pub_alias(entry, name);
-  std::vector<TokenStream> cases;
+  std::vector<TokenStream> case_docs, cases;
   for (const xdr::ScSpecUdtUnionCaseV0& c : entry.cases) {
     if (const auto* v = c.get_if<xdr::ScSpecUdtUnionCaseVoidV0>()) {
-      cases.push_back(TokenStream({TOVARAN_TRY(name_ident(Name::UnionCase, v->name))}));
+      TokenTree case_name = TOVARAN_TRY(name_ident(Name::UnionCase, v->name));
+      case_docs.push_back(TOVARAN_TRY(doc_attr(v->doc, fallback_doc("The case", case_name))));
+      cases.push_back(TokenStream({std::move(case_name)}));
       continue;
     }
     const auto* t = c.get_if<xdr::ScSpecUdtUnionCaseTupleV0>();
     if (!t) return Err{Failure{"internal error: union case of no known kind"}};
     TokenTree case_name = TOVARAN_TRY(name_ident(Name::UnionCase, t->name));
+    case_docs.push_back(TOVARAN_TRY(doc_attr(t->doc, fallback_doc("The case", case_name))));
     std::vector<TokenStream> types;
     for (const ScSpecTypeDef& ty : t->value_types) types.push_back(TOVARAN_TRY(generate_type_ident(ty)));
     cases.push_back(TOVARAN_TRY(
         kTupleCase.expand(quote::Bindings().set("case_name", case_name).list("ty", std::move(types)))));
   }
-  return kUnion.expand(quote::Bindings().set("name", name).list("case", std::move(cases)));
+  return kUnion.expand(quote::Bindings()
+                           .set("doc", TOVARAN_TRY(type_doc(entry, name)))
+                           .set("name", name)
+                           .list("case_doc", std::move(case_docs))
+                           .list("case", std::move(cases)));
 }
 
 Result<TokenStream, Failure> generate_enum(const xdr::ScSpecUdtEnumV0& entry) {

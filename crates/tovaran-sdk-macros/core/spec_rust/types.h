@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "tokens/diagnostic.h"
@@ -64,6 +65,13 @@ template <uint32_t N>
   return ident_from_text(text.value());
 }
 
+// `#[doc = "<text>"]` with an entry's own documentation, or with `fallback`
+// where it has none (or only white space), so that everything the import
+// writes builds under `#![deny(missing_docs)]`. Bytes that are not UTF-8
+// are replaced.
+[[nodiscard]] Result<tokens::TokenStream, tokens::Failure> doc_attr(const xdr::StringM<1024>& doc,
+                                                                    std::string_view fallback);
+
 // The source type a descriptor stands for, every SDK type behind the fixed
 // path `tovaran_sdk` and `Option` and `Result` behind their absolute paths
 // (the importing module may have names of its own for them): `u32`,
@@ -83,7 +91,10 @@ template <uint32_t N>
 // alias of the type of the same name in that library: `pub type` for
 // unions, enums and error enums, a private `type` for structs. A struct
 // whose field names all read as unsigned numbers (or that has no fields) is
-// written as a tuple struct. Documentation is never written.
+// written as a tuple struct. The definition, its named fields and its cases
+// carry their documentation (doc_attr); the fields of a tuple struct, which
+// the compiler asks no documentation of, carry none; a private alias
+// neither.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate_struct(
     const xdr::ScSpecUdtStructV0& entry);
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate_union(

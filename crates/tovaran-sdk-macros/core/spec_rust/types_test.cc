@@ -188,12 +188,13 @@ TEST(GenerateTypes, EachEntryKindBecomesItsDefinition) {
     const char* attrs = kind == xdr::ScSpecEntryKind::UdtEnumV0        ? kEnumAttrs
                         : kind == xdr::ScSpecEntryKind::UdtErrorEnumV0 ? kErrorAttrs
                                                                        : kTypeAttrs;
-    EXPECT_EQ(outcome(generate_entry(c.entry)), printed(with(attrs, c.source)));
+    EXPECT_EQ(undocumented(generate_entry(c.entry)), printed(with(attrs, c.source)));
   }
 }
 
 TEST(GenerateTypes, AnEntryNamingALibraryBecomesAnAlias) {
-  // Only the struct alias is private; nothing else of the entry is read.
+  // Only the struct alias is private; nothing else of the entry but its
+  // documentation is read.
   const EntryCase cases[] = {
       {"struct", struct_entry("Point", {{"0", ScSpecType::U32}, {"x", ScSpecType::U32}}, "other"),
        "type Point = ::other::Point;"},
@@ -205,15 +206,42 @@ TEST(GenerateTypes, AnEntryNamingALibraryBecomesAnAlias) {
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(outcome(generate_entry(c.entry)), printed(c.source));
+    EXPECT_EQ(undocumented(generate_entry(c.entry)), printed(c.source));
   }
 }
 
-TEST(GenerateTypes, DocumentationIsNeverWritten) {
-  auto out = generate_struct(struct_entry("Point", {{"x", ScSpecType::U32}}, "", "a point"));
-  ASSERT_TRUE(out.ok());
-  EXPECT_EQ(tokens::print(out.value()).find("doc"), std::string::npos);
-  EXPECT_EQ(tokens::print(out.value()).find("a point"), std::string::npos);
+// Everything the compiler asks documentation of carries the entry's own or
+// a line naming it; the fields of a tuple struct and a private alias carry
+// none.
+TEST(GenerateTypes, EveryItemCarriesDocumentation) {
+  const EntryCase cases[] = {
+      {"own and generated",
+       struct_entry("Point", {{"x", ScSpecType::U32, "across"}, {"y", ScSpecType::U32}}, "", "a point"),
+       R"(#[doc = "a point"] pub struct Point {
+            #[doc = "across"] pub x: u32,
+            #[doc = "The field `y`."] pub y: u32, })"},
+      {"blank is none", struct_entry("P", {{"r#type", ScSpecType::U32, " \n"}}, "", "\t"),
+       R"(#[doc = "The contract type `P`."] pub struct P { #[doc = "The field `r#type`."] pub r#type: u32, })"},
+      {"tuple fields", struct_entry("Pair", {{"0", ScSpecType::U32, "first"}}, "", "two\nlines"),
+       R"(#[doc = "two\nlines"] pub struct Pair(pub u32);)"},
+      {"quotes and bytes that are not UTF-8",
+       union_entry("U", {void_case("A", "say \"a\\\""), tuple_case("B", {ScSpecType::U32}, "b\xff")}),
+       "#[doc = \"The contract type `U`.\"] pub enum U { #[doc = \"say \\\"a\\\\\\\"\"] A, "
+       "#[doc = \"b\xef\xbf\xbd\"] B(u32), }"},
+      {"enum", enum_entry("E", {{"A", 1, "one"}, {"B", 2}}, "", "colours"),
+       R"(#[doc = "colours"] pub enum E { #[doc = "one"] A = 1, #[doc = "The case `B`."] B = 2, })"},
+      {"error enum", error_enum_entry("X", {{"Denied", 1}}),
+       R"(#[doc = "The contract error `X`."] pub enum X { #[doc = "The case `Denied`."] Denied = 1, })"},
+      {"public alias", enum_entry("E", {}, "other"),
+       R"(#[doc = "The contract type `E` of `other`."] pub type E = ::other::E;)"},
+      {"public alias, own", union_entry("U", {}, "other", "theirs"),
+       R"(#[doc = "theirs"] pub type U = ::other::U;)"},
+      {"private alias", struct_entry("S", {}, "other", "theirs"), "type S = ::other::S;"},
+  };
+  for (const EntryCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(docs_only(generate_entry(c.entry)), printed(c.source));
+  }
 }
 
 struct EntryFailCase {

@@ -17,6 +17,11 @@ TokenStream Errors::to_compile_errors() const {
   return out.build();
 }
 
+TokenStream Errors::to_compile_error_expr() const {
+  if (messages_.size() <= 1) return to_compile_errors();
+  return TokenStream({make_group(Delimiter::Brace, to_compile_errors(), Span::call_site())});
+}
+
 std::string quote_string(std::string_view text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size(); ++i) {

@@ -43,6 +43,15 @@ class Errors {
   // and in a 2015 crate `::core` would name an item of the crate root.
   TokenStream to_compile_errors() const;
 
+  // The same errors where an expression is expected (the output of a
+  // function-like macro that stands for a value). There two macro calls in a
+  // row do not parse, so more than one error goes into one block, where each
+  // call is a statement and the last the block's value:
+  // `{ compile_error! { "a" } compile_error! { "b" } }`. A single error stays
+  // bare, which is an expression already and keeps rustc from warning about
+  // braces around it.
+  TokenStream to_compile_error_expr() const;
+
  private:
   std::vector<Message> messages_;
 };

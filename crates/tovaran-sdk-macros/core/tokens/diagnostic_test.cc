@@ -62,5 +62,24 @@ TEST(CompileErrors, TokensSpacingAndSpans) {
   }
 }
 
+// Where an expression is expected the calls cannot stand in a row: more
+// than one go into a block at the call site, one or none stay as they are.
+TEST(CompileErrors, ExpressionPositionForm) {
+  const ErrorsCase cases[] = {
+      {{{Span{3}, Span{3}, "a"}}, "compile_error@3 !@3 {\"a\"@3}@3"},
+      {{{Span{2}, Span{2}, "a"}, {Span{4}, Span{5}, "b"}},
+       "{compile_error@2 !@2 {\"a\"@2}@2 compile_error@4 !@4 {\"b\"@5}@5}@0"},
+      {{{Span{1}, Span{1}, "a"}, {Span{1}, Span{1}, "b"}, {Span{0}, Span{0}, "c"}},
+       "{compile_error@1 !@1 {\"a\"@1}@1 compile_error@1 !@1 {\"b\"@1}@1 "
+       "compile_error@0 !@0 {\"c\"@0}@0}@0"},
+      {{}, ""},
+  };
+  for (const ErrorsCase& tc : cases) {
+    Errors errors;
+    for (const Message& m : tc.messages) errors.add(m.start, m.end, m.text);
+    EXPECT_EQ(shape(errors.to_compile_error_expr()), tc.shape) << tc.shape;
+  }
+}
+
 }  // namespace
 }  // namespace tovaran::tokens
