@@ -1,7 +1,6 @@
 //! A documented crate builds under `missing_docs` with imported contracts in
 //! it: the constant, the trait and its functions, the client, the types and
-//! their fields and cases carry the spec's documentation or a line of their
-//! own.
+//! their fields and cases carry a line of documentation each.
 #![deny(missing_docs)]
 #![deny(warnings)]
 

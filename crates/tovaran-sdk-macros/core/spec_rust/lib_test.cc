@@ -88,7 +88,7 @@ TEST(Generate, EverythingPublicIsDocumented) {
             printed(R"(#[doc = "The imported contract's module, byte for byte."]
               pub const WASM: &[u8] = tovaran_sdk::contractfile!(file = "c.wasm", sha256 = "00");
               #[doc = "The functions of the imported contract."] pub trait Contract {
-                  #[doc = "calls f"] fn f(env: tovaran_sdk::Env, ); }
+                  #[doc = "The contract function `f`."] fn f(env: tovaran_sdk::Env, ); }
               #[doc = "The contract type `A`."] pub struct A { #[doc = "The field `x`."] pub x: u32, }
               #[doc = "The contract type `U`."] pub enum U { #[doc = "The case `V`."] V, })"));
 }

@@ -39,7 +39,7 @@ Result<TokenStream, Failure> signature(const xdr::ScSpecFunctionV0& function) {
   std::optional<TokenStream> output;
   if (auto type = function.outputs.to_option()) output = TOVARAN_TRY(generate_type_ident(*type));
   TokenStream doc =
-      TOVARAN_TRY(doc_attr(function.doc, "The contract function `" + tokens::print(fn) + "`."));
+      TOVARAN_TRY(doc_attr("The contract function `" + tokens::print(fn) + "`."));
   return kSignature.expand(quote::Bindings()
                                .set("doc", std::move(doc))
                                .set("fn", fn)

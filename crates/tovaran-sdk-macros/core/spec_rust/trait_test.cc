@@ -56,8 +56,8 @@ TEST(GenerateTrait, SignaturesFollowTheEntries) {
   }
 }
 
-// The trait and each signature are documented: a function by its own text,
-// else by a line naming it.
+// The trait and each signature are documented by a line naming it, whatever
+// the function's own doc string says.
 TEST(GenerateTrait, EverySignatureCarriesDocumentation) {
   const Case cases[] = {
       {"no functions", {}, R"(#[doc = "The functions of the imported contract."] pub trait Contract { })"},
@@ -65,7 +65,7 @@ TEST(GenerateTrait, EverySignatureCarriesDocumentation) {
        {function_entry("transfer", {input("to", ScSpecType::Address)}, {}, "moves \"funds\"\nat once"),
         function_entry("r#type", {}, {}, " "), function_entry("init", {}, {})},
        R"(#[doc = "The functions of the imported contract."] pub trait Contract {
-            #[doc = "moves \"funds\"\nat once"] fn transfer(env: tovaran_sdk::Env, to: tovaran_sdk::Address);
+            #[doc = "The contract function `transfer`."] fn transfer(env: tovaran_sdk::Env, to: tovaran_sdk::Address);
             #[doc = "The contract function `r#type`."] fn r#type(env: tovaran_sdk::Env, );
             #[doc = "The contract function `init`."] fn init(env: tovaran_sdk::Env, ); })"},
   };

@@ -260,17 +260,16 @@ template <typename Entry>
 Result<TokenStream, Failure> pub_alias(const Entry& entry, const TokenTree& name) {
   TokenTree lib = TOVARAN_TRY(name_ident(Name::Lib, entry.lib));
   TokenStream doc = TOVARAN_TRY(doc_attr(
-      entry.doc, "The contract type `" + tokens::print(name) + "` of `" + tokens::print(lib) + "`."));
+      "The contract type `" + tokens::print(name) + "` of `" + tokens::print(lib) + "`."));
   return kPubAlias.expand(
       quote::Bindings().set("doc", std::move(doc)).set("name", name).set("lib", lib));
 }
 
-// The documentation of a type entry, or a line naming it.
+// The line that documents a type entry.
 template <typename Entry>
 Result<TokenStream, Failure> type_doc(const Entry& entry, const TokenTree& name) {
   const bool error = std::is_same_v<Entry, xdr::ScSpecUdtErrorEnumV0>;
-  return doc_attr(entry.doc,
-                  fallback_doc(error ? "The contract error" : "The contract type", name));
+  return doc_attr(fallback_doc(error ? "The contract error" : "The contract type", name));
 }
 
 template <typename Entry>
@@ -280,7 +279,7 @@ Result<TokenStream, Failure> generate_int_enum(const Entry& entry, std::string_v
   std::vector<TokenStream> case_docs, case_names, values;
   for (const auto& c : entry.cases) {
     TokenTree case_name = TOVARAN_TRY(name_ident(Name::EnumCase, c.name));
-    case_docs.push_back(TOVARAN_TRY(doc_attr(c.doc, fallback_doc("The case", case_name))));
+    case_docs.push_back(TOVARAN_TRY(doc_attr(fallback_doc("The case", case_name))));
     case_names.push_back(TokenStream({std::move(case_name)}));
     values.push_back(TokenStream({tokens::make_int_literal(c.value, "")}));
   }
@@ -295,9 +294,7 @@ Result<TokenStream, Failure> generate_int_enum(const Entry& entry, std::string_v
 
 }  // namespace
 
-Result<TokenStream, Failure> doc_attr(const xdr::StringM<1024>& doc, std::string_view fallback) {
-  std::string text = doc.to_utf8_string_lossy();
-  if (text.find_first_not_of(" \t\r\n") == std::string::npos) text = fallback;
+Result<TokenStream, Failure> doc_attr(std::string_view text) {
   return kDoc.expand(quote::Bindings().set("text", tokens::make_string_literal(text)));
 }
 
@@ -344,7 +341,7 @@ Result<TokenStream, Failure> generate_struct(const xdr::ScSpecUdtStructV0& entry
   std::vector<TokenStream> field_docs, fields;
   for (const auto& field : entry.fields) {
     TokenTree field_name = TOVARAN_TRY(name_ident(Name::StructField, field.name));
-    field_docs.push_back(TOVARAN_TRY(doc_attr(field.doc, fallback_doc("The field", field_name))));
+    field_docs.push_back(TOVARAN_TRY(doc_attr(fallback_doc("The field", field_name))));
     fields.push_back(TokenStream({std::move(field_name)}));
   }
   return kNamedStruct.expand(quote::Bindings()
@@ -362,14 +359,14 @@ Result<TokenStream, Failure> generate_union(const xdr::ScSpecUdtUnionV0& entry) 
   for (const xdr::ScSpecUdtUnionCaseV0& c : entry.cases) {
     if (const auto* v = c.get_if<xdr::ScSpecUdtUnionCaseVoidV0>()) {
       TokenTree case_name = TOVARAN_TRY(name_ident(Name::UnionCase, v->name));
-      case_docs.push_back(TOVARAN_TRY(doc_attr(v->doc, fallback_doc("The case", case_name))));
+      case_docs.push_back(TOVARAN_TRY(doc_attr(fallback_doc("The case", case_name))));
       cases.push_back(TokenStream({std::move(case_name)}));
       continue;
     }
     const auto* t = c.get_if<xdr::ScSpecUdtUnionCaseTupleV0>();
     if (!t) return Err{Failure{"internal error: union case of no known kind"}};
     TokenTree case_name = TOVARAN_TRY(name_ident(Name::UnionCase, t->name));
-    case_docs.push_back(TOVARAN_TRY(doc_attr(t->doc, fallback_doc("The case", case_name))));
+    case_docs.push_back(TOVARAN_TRY(doc_attr(fallback_doc("The case", case_name))));
     std::vector<TokenStream> types;
     for (const ScSpecTypeDef& ty : t->value_types) types.push_back(TOVARAN_TRY(generate_type_ident(ty)));
     cases.push_back(TOVARAN_TRY(

@@ -65,12 +65,10 @@ template <uint32_t N>
   return ident_from_text(text.value());
 }
 
-// `#[doc = "<text>"]` with an entry's own documentation, or with `fallback`
-// where it has none (or only white space), so that everything the import
-// writes builds under `#![deny(missing_docs)]`. Bytes that are not UTF-8
-// are replaced.
-[[nodiscard]] Result<tokens::TokenStream, tokens::Failure> doc_attr(const xdr::StringM<1024>& doc,
-                                                                    std::string_view fallback);
+// `#[doc = "<text>"]`: a line naming what the import wrote, so that it
+// builds under `#![deny(missing_docs)]`. The entries' own doc strings are
+// not written into the source.
+[[nodiscard]] Result<tokens::TokenStream, tokens::Failure> doc_attr(std::string_view text);
 
 // The source type a descriptor stands for, every SDK type behind the fixed
 // path `tovaran_sdk` and `Option` and `Result` behind their absolute paths
@@ -92,7 +90,7 @@ template <uint32_t N>
 // unions, enums and error enums, a private `type` for structs. A struct
 // whose field names all read as unsigned numbers (or that has no fields) is
 // written as a tuple struct. The definition, its named fields and its cases
-// carry their documentation (doc_attr); the fields of a tuple struct, which
+// carry a line of documentation (doc_attr); the fields of a tuple struct, which
 // the compiler asks no documentation of, carry none; a private alias
 // neither.
 [[nodiscard]] Result<tokens::TokenStream, tokens::Failure> generate_struct(

@@ -210,32 +210,31 @@ TEST(GenerateTypes, AnEntryNamingALibraryBecomesAnAlias) {
   }
 }
 
-// Everything the compiler asks documentation of carries the entry's own or
-// a line naming it; the fields of a tuple struct and a private alias carry
-// none.
+// Everything the compiler asks documentation of carries a line naming it,
+// whatever the entry's own doc string says (that text is not written into
+// the source); the fields of a tuple struct and a private alias carry none.
 TEST(GenerateTypes, EveryItemCarriesDocumentation) {
   const EntryCase cases[] = {
-      {"own and generated",
+      {"own docs are not written",
        struct_entry("Point", {{"x", ScSpecType::U32, "across"}, {"y", ScSpecType::U32}}, "", "a point"),
-       R"(#[doc = "a point"] pub struct Point {
-            #[doc = "across"] pub x: u32,
+       R"(#[doc = "The contract type `Point`."] pub struct Point {
+            #[doc = "The field `x`."] pub x: u32,
             #[doc = "The field `y`."] pub y: u32, })"},
-      {"blank is none", struct_entry("P", {{"r#type", ScSpecType::U32, " \n"}}, "", "\t"),
+      {"raw name", struct_entry("P", {{"r#type", ScSpecType::U32, " \n"}}, "", "\t"),
        R"(#[doc = "The contract type `P`."] pub struct P { #[doc = "The field `r#type`."] pub r#type: u32, })"},
       {"tuple fields", struct_entry("Pair", {{"0", ScSpecType::U32, "first"}}, "", "two\nlines"),
-       R"(#[doc = "two\nlines"] pub struct Pair(pub u32);)"},
-      {"quotes and bytes that are not UTF-8",
+       R"(#[doc = "The contract type `Pair`."] pub struct Pair(pub u32);)"},
+      {"union cases",
        union_entry("U", {void_case("A", "say \"a\\\""), tuple_case("B", {ScSpecType::U32}, "b\xff")}),
-       "#[doc = \"The contract type `U`.\"] pub enum U { #[doc = \"say \\\"a\\\\\\\"\"] A, "
-       "#[doc = \"b\xef\xbf\xbd\"] B(u32), }"},
+       R"(#[doc = "The contract type `U`."] pub enum U { #[doc = "The case `A`."] A, #[doc = "The case `B`."] B(u32), })"},
       {"enum", enum_entry("E", {{"A", 1, "one"}, {"B", 2}}, "", "colours"),
-       R"(#[doc = "colours"] pub enum E { #[doc = "one"] A = 1, #[doc = "The case `B`."] B = 2, })"},
+       R"(#[doc = "The contract type `E`."] pub enum E { #[doc = "The case `A`."] A = 1, #[doc = "The case `B`."] B = 2, })"},
       {"error enum", error_enum_entry("X", {{"Denied", 1}}),
        R"(#[doc = "The contract error `X`."] pub enum X { #[doc = "The case `Denied`."] Denied = 1, })"},
       {"public alias", enum_entry("E", {}, "other"),
        R"(#[doc = "The contract type `E` of `other`."] pub type E = ::other::E;)"},
-      {"public alias, own", union_entry("U", {}, "other", "theirs"),
-       R"(#[doc = "theirs"] pub type U = ::other::U;)"},
+      {"public alias with docs", union_entry("U", {}, "other", "theirs"),
+       R"(#[doc = "The contract type `U` of `other`."] pub type U = ::other::U;)"},
       {"private alias", struct_entry("S", {}, "other", "theirs"), "type S = ::other::S;"},
   };
   for (const EntryCase& c : cases) {
