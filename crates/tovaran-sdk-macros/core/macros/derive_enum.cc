@@ -22,8 +22,8 @@ const quote::Template kUnion(R"(
           const CASES: &'static [&'static str] = &[$( $case_name ),*];
           let vec: $crate_path::Vec<$crate_path::Val> = val.try_into_val(env)?;
           let mut iter = vec.try_iter();
-          let discriminant: $crate_path::Symbol = iter.next().ok_or($crate_path::ConversionError)??.try_into_val(env).map_err(|_| $crate_path::ConversionError)?;
-          ::core::result::Result::Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
+          let discriminant: $crate_path::Symbol = ::core::iter::Iterator::next(&mut iter).ok_or($crate_path::ConversionError)??.try_into_val(env).map_err(|_| $crate_path::ConversionError)?;
+          ::core::result::Result::Ok(match <u32 as ::core::convert::From<_>>::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
               $( $decode_arm, )*
               _ => ::core::result::Result::Err($crate_path::ConversionError {})?,
           })
@@ -43,7 +43,7 @@ const quote::Template kUnion(R"(
 
 const quote::Template kEmptyDecodeArm(R"(
   $index => {
-      if iter.len() > 0 {
+      if ::core::iter::ExactSizeIterator::len(&iter) > 0 {
           return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant
@@ -61,7 +61,7 @@ const quote::Template kEmptyEncodeArm(R"(
 // fewer fail at the `next` that finds nothing.
 const quote::Template kTupleDecodeArm(R"(
   $index => {
-      if iter.len() > $count {
+      if ::core::iter::ExactSizeIterator::len(&iter) > $count {
           return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant($( $next_value, )*)
@@ -69,7 +69,7 @@ const quote::Template kTupleDecodeArm(R"(
 )");
 
 const quote::Template kNextValue(R"(
-  iter.next().ok_or($crate_path::ConversionError)??.try_into_val(env)?
+  ::core::iter::Iterator::next(&mut iter).ok_or($crate_path::ConversionError)??.try_into_val(env)?
 )");
 
 const quote::Template kValType(R"(

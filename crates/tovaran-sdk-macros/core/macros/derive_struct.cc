@@ -23,7 +23,7 @@ const quote::Template kStruct(R"(
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val, MapObject};
           const KEYS: [&'static str; $n] = [$( $key ),*];
           let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
-          let map: MapObject = val.try_into().map_err(|_| ConversionError)?;
+          let map: MapObject = ::core::convert::TryInto::try_into(val).map_err(|_| ConversionError)?;
           env.map_unpack_to_slice(map, &KEYS, &mut vals).map_err(|_| ConversionError)?;
           ::core::result::Result::Ok(Self {
               $( $field: vals[$index].try_into_val(env).map_err(|_| $crate_path::ConversionError)?, )*
@@ -36,7 +36,7 @@ const quote::Template kStruct(R"(
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
           const KEYS: [&'static str; $n] = [$( $key ),*];
           let vals: [Val; $n] = [$( (&val.$field).try_into_val(env).map_err(|_| ConversionError)? ),*];
-          ::core::result::Result::Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
+          ::core::result::Result::Ok(::core::convert::Into::into(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?))
       }
   }
 )");

@@ -20,7 +20,7 @@ const quote::Template kTupleStruct(R"(
       #[inline(always)]
       fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, VecObject, Val};
-          let vec: VecObject = (*val).try_into().map_err(|_| ConversionError)?;
+          let vec: VecObject = ::core::convert::TryInto::try_into(*val).map_err(|_| ConversionError)?;
           let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
           env.vec_unpack_to_slice(vec, &mut vals).map_err(|_| ConversionError)?;
           ::core::result::Result::Ok(Self { $( $index: vals[$index].try_into_val(env).map_err(|_| ConversionError)? ),* })
@@ -32,7 +32,7 @@ const quote::Template kTupleStruct(R"(
       fn try_from_val(env: &$crate_path::Env, val: &$ident) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
           let vals: [Val; $n] = [$( (&val.$index).try_into_val(env).map_err(|_| ConversionError)? ),*];
-          ::core::result::Result::Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
+          ::core::result::Result::Ok(::core::convert::Into::into(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?))
       }
   }
 )");

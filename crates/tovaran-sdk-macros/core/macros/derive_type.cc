@@ -11,10 +11,14 @@ namespace tovaran::macros {
 
 namespace {
 
+// The static and its function are public for the section and for tools, and
+// hidden from the documentation: the user wrote neither.
 const quote::Template kSpec(R"(
+  #[doc(hidden)]
   #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
   pub static $static_name: [u8; $len] = $ident::spec_xdr();
   impl $ident {
+      #[doc(hidden)]
       pub const fn spec_xdr() -> [u8; $len] {
           *$bytes
       }
