@@ -66,6 +66,11 @@ xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& error
   return xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
 }
 
+tokens::Expansion field_conversion(const quote::Template& conversion,
+                                   const quote::Bindings& bindings, const syntax::Type& ty) {
+  return conversion.expand(bindings, tokens::Span::call_site_at(ty.first_span()));
+}
+
 std::string spec_static_name(const tokens::Ident& ident) {
   return "__SPEC_XDR_TYPE_" + unicode::to_upper(ident.printed());
 }

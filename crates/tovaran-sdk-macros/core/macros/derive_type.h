@@ -13,6 +13,7 @@
 
 #include "args/records.h"
 #include "base/result.h"
+#include "quote/template.h"
 #include "syntax/attr.h"
 #include "syntax/item.h"
 #include "syntax/ty.h"
@@ -89,6 +90,15 @@ template <uint32_t N, typename Record, typename T>
 // The spec type of a field. A type with no spec form appends its problems
 // to `errors` and stands as I32, so that the other fields are still checked.
 [[nodiscard]] xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& errors);
+
+// A field's conversion expression: `conversion` expanded with its tokens
+// placed at the field's type, resolving names as the call site does. rustc
+// then reports a type that has no conversion at that type, once for each
+// expression, and the names in the expression resolve as in the rest of
+// the output in every edition, also for a type written through a macro.
+[[nodiscard]] tokens::Expansion field_conversion(const quote::Template& conversion,
+                                                 const quote::Bindings& bindings,
+                                                 const syntax::Type& ty);
 
 // "__SPEC_XDR_TYPE_" followed by the upper-cased name text.
 [[nodiscard]] std::string spec_static_name(const tokens::Ident& ident);
