@@ -25,6 +25,63 @@ const quote::Template kSpec(R"(
   }
 )");
 
+constexpr std::string_view kCfgUnsupported =
+    "`cfg` on fields and variants of contract types is not supported: the contract spec of the "
+    "type cannot leave them out";
+constexpr std::string_view kCfgAttrUnsupported =
+    "`cfg_attr` on fields and variants of contract types may add only documentation and lint "
+    "levels: the contract spec of the type cannot depend on the condition";
+
+// What a `cfg_attr` may add to a field or variant: nothing that changes
+// which fields and variants there are or what the spec of one says.
+bool is_doc_or_lint_level(const tokens::TokenTree& name) {
+  for (std::string_view word : {"doc", "allow", "warn", "deny", "forbid", "expect"}) {
+    if (name.is_ident(word)) return true;
+  }
+  return false;
+}
+
+// The contents of `cfg_attr(predicate, attr, ...)`: every attribute after
+// the predicate, a nested `cfg_attr` by its own contents. An attribute is
+// the tokens between two commas outside any group.
+bool cfg_attr_adds_only_docs_and_lints(const tokens::TokenStream& contents) {
+  bool predicate = true;
+  bool at_start = true;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const tokens::TokenTree& t = contents[i];
+    if (t.is_punct(',')) {
+      predicate = false;
+      at_start = true;
+      continue;
+    }
+    if (predicate || !at_start) continue;
+    at_start = false;
+    if (is_doc_or_lint_level(t)) continue;
+    if (!t.is_ident("cfg_attr") || i + 1 >= contents.size()) return false;
+    const tokens::Group* nested = contents[i + 1].group();
+    if (!nested || nested->delimiter != tokens::Delimiter::Parenthesis ||
+        !cfg_attr_adds_only_docs_and_lints(nested->stream)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void check_member_attrs(std::span<const syntax::Attribute> attrs, tokens::Errors& errors) {
+  for (const syntax::Attribute& attr : attrs) {
+    if (attr.path.is_ident("cfg")) {
+      errors.add(attr.first_span(), attr.last_span(), std::string(kCfgUnsupported));
+    } else if (attr.path.is_ident("cfg_attr") && attr.meta == syntax::MetaKind::List &&
+               !cfg_attr_adds_only_docs_and_lints(attr.list_tokens())) {
+      errors.add(attr.first_span(), attr.last_span(), std::string(kCfgAttrUnsupported));
+    }
+  }
+}
+
+void check_fields(const syntax::Fields& fields, tokens::Errors& errors) {
+  for (const syntax::Field& f : fields.fields) check_member_attrs(f.attrs, errors);
+}
+
 // `subject` names the text and where it comes from.
 tokens::Failure too_long(const std::string& subject, size_t bytes, size_t max) {
   return tokens::Failure{subject + " is too long for the contract spec: " + std::to_string(bytes) +
@@ -50,6 +107,18 @@ Result<UdtHeader, tokens::Failure> udt_header(std::span<const syntax::Attribute>
   if (!name_m.ok()) return Err{too_long("type name `" + name + "`", name.size(), kUdtNameMax)};
   h.name = std::move(name_m).value();
   return h;
+}
+
+tokens::Errors conditional_member_errors(const syntax::DeriveInput& item) {
+  tokens::Errors errors;
+  if (const syntax::ItemStruct* s = item.as_struct()) check_fields(s->fields, errors);
+  if (const syntax::ItemEnum* e = item.as_enum()) {
+    for (const syntax::Variant& v : e->variants) {
+      check_member_attrs(v.attrs, errors);
+      check_fields(v.fields, errors);
+    }
+  }
+  return errors;
 }
 
 tokens::Failure udt_list_too_long(const tokens::Ident& ident, std::string_view what, size_t count,

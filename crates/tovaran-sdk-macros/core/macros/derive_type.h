@@ -39,6 +39,13 @@ struct TypeMacroInput {
     const tokens::TokenStream& args, const tokens::TokenStream& item,
     tokens::Expansion (*dispatch)(const TypeMacroInput& in));
 
+// A type's spec entry is fixed when the macro expands, so a field or variant
+// the compiler may still remove cannot be described: one error at each
+// `#[cfg]` on a field or variant (and on a field of a variant), and at each
+// `#[cfg_attr]` there that could add anything but documentation or lint
+// levels.
+[[nodiscard]] tokens::Errors conditional_member_errors(const syntax::DeriveInput& item);
+
 // A compile error over the whole item: from its first token to its last.
 [[nodiscard]] tokens::TokenStream whole_item_error(const syntax::DeriveInput& item,
                                                    std::string text);

@@ -68,7 +68,10 @@ Expansion type_macro_entry(const TokenStream& args, const TokenStream& item,
   TypeMacroInput in{std::move(decoded).value(), {}, std::move(parsed).value()};
   in.crate_path = in.args.crate_path.tokens();
   in.exported = in.args.export_.value_or(in.item.vis().is_public());
-  tokens::TokenStream generated = TOVARAN_TRY(dispatch(in));
+  // Behind the item as written, which the compiler then reduces as usual.
+  tokens::Errors conditional = conditional_member_errors(in.item);
+  tokens::TokenStream generated =
+      conditional.empty() ? TOVARAN_TRY(dispatch(in)) : conditional.to_compile_errors();
   tokens::TokenStreamBuilder out;
   out.append(in.item.tokens()).append(generated);
   return out.build();
