@@ -146,6 +146,11 @@ TEST(DeriveEnum, Spans) {
     ASSERT_FALSE(seen[made].empty());
     for (Span s : seen[made]) EXPECT_TRUE(s.is_call_site());
   }
+  // The value's two conversions are placed at its type and resolve as the
+  // call site; the symbol and the tuples are converted at the call site.
+  Span value = Span::call_site_at(span_of(d.item, "u32"));
+  Span site = Span::call_site();
+  EXPECT_EQ(seen["try_into_val"], (std::vector<Span>{site, site, value, site, value, site}));
 }
 
 std::string name_of(size_t bytes) { return std::string(bytes, 'V'); }

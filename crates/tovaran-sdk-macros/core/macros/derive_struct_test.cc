@@ -130,6 +130,20 @@ TEST(DeriveStruct, FieldIdentifiersKeepTheirSpans) {
   EXPECT_EQ(seen_s, 3);  // the two impl headers and the encoding argument
 }
 
+// A field's two conversions are placed at its type and resolve as the call
+// site; the rest of the output stands at the call site.
+TEST(DeriveStruct, FieldConversionsArePlacedAtTheirTypes) {
+  Derived d = derive("struct S { b: u32, a: i64 }", false);
+  ASSERT_TRUE(d.out.ok());
+  Span a = Span::call_site_at(span_of(d.item, "i64"));
+  Span b = Span::call_site_at(span_of(d.item, "u32"));
+  Span site = Span::call_site();
+  // The parameters and the map calls of both impls, then each conversion.
+  EXPECT_EQ(spans_of(d.out.value(), "env"),
+            (std::vector<Span>{site, site, a, b, site, a, b, site}));
+  EXPECT_EQ(spans_of(d.out.value(), "try_into_val"), (std::vector<Span>{a, b, a, b}));
+}
+
 TEST(DeriveStruct, SpecEntryHoldsTheSortedFields) {
   Derived d = derive(R"(
       /// A point.

@@ -47,6 +47,20 @@ TEST(DeriveStructTuple, ConversionsFollowTheTemplate) {
   )"));
 }
 
+// A field's two conversions are placed at its type and resolve as the call
+// site; the rest of the output stands at the call site.
+TEST(DeriveStructTuple, FieldConversionsArePlacedAtTheirTypes) {
+  Derived d = derive("struct S(u32, i64);", false);
+  ASSERT_TRUE(d.out.ok());
+  Span first = Span::call_site_at(span_of(d.item, "u32"));
+  Span second = Span::call_site_at(span_of(d.item, "i64"));
+  Span site = Span::call_site();
+  EXPECT_EQ(spans_of(d.out.value(), "env"),
+            (std::vector<Span>{site, site, first, second, site, first, second, site}));
+  EXPECT_EQ(spans_of(d.out.value(), "try_into_val"),
+            (std::vector<Span>{first, second, first, second}));
+}
+
 TEST(DeriveStructTuple, EmptyTupleStruct) {
   Derived d = derive("pub struct E();", true);
   ASSERT_TRUE(d.out.ok()) << d.out.error().message;
