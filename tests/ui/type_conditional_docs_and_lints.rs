@@ -39,3 +39,17 @@ pub enum Fault {
     #[cfg_attr(all(), doc = "Broke.")]
     Broke = 1,
 }
+
+// An attribute handed in by a macro is read inside its invisible group.
+macro_rules! documented {
+    ($m:meta) => {
+        #[contracttype]
+        #[derive(Clone)]
+        pub struct Meta {
+            #[cfg_attr(all(), $m)]
+            pub a: u32,
+        }
+    };
+}
+
+documented!(doc = "Through a macro.");

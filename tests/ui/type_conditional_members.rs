@@ -87,3 +87,17 @@ pub enum Both {
     #[cfg_attr(feature = "extra", cfg(any()))]
     B,
 }
+
+// An attribute handed in by a macro is read inside its invisible group.
+macro_rules! conditional {
+    ($m:meta) => {
+        #[contracttype]
+        pub struct Meta {
+            #[cfg_attr(all(), $m)]
+            pub a: u32,
+        }
+    };
+}
+
+conditional!(cfg(any()));
+// expect-error 96:13: `cfg_attr` on fields and variants of contract types may add only documentation and lint levels: the contract spec of the type cannot depend on the condition

@@ -1,6 +1,8 @@
 // What the contract type writers share: entry header, list bound, embedding.
 #include "macros/derive_type.h"
 
+#include <vector>
+
 #include "base/unicode.h"
 #include "macros/doc.h"
 #include "macros/map_type.h"
@@ -41,27 +43,48 @@ bool is_doc_or_lint_level(const tokens::TokenTree& name) {
   return false;
 }
 
+// The attribute that starts at `s[i]` inside a `cfg_attr` (one handed in
+// by a macro as `$m:meta` read inside its invisible group): true for
+// documentation and lint levels; for a nested `cfg_attr`, its contents go to
+// `pending`; false for anything else.
+bool doc_lint_or_nested(const tokens::TokenStream& s, size_t i,
+                        std::vector<tokens::TokenStream>& pending) {
+  const tokens::TokenStream* in = &s;
+  const tokens::TokenTree* t = &s[i];
+  while (const tokens::Group* g = t->group()) {
+    if (g->delimiter != tokens::Delimiter::None || g->stream.empty()) return false;
+    in = &g->stream;
+    i = 0;
+    t = &g->stream[0];
+  }
+  if (is_doc_or_lint_level(*t)) return true;
+  if (!t->is_ident("cfg_attr") || i + 1 >= in->size()) return false;
+  const tokens::Group* nested = (*in)[i + 1].group();
+  if (!nested || nested->delimiter != tokens::Delimiter::Parenthesis) return false;
+  pending.push_back(nested->stream);
+  return true;
+}
+
 // The contents of `cfg_attr(predicate, attr, ...)`: every attribute after
-// the predicate, a nested `cfg_attr` by its own contents. An attribute is
-// the tokens between two commas outside any group.
+// the predicate, each the tokens between two commas outside any group.
+// Nested `cfg_attr`s wait in a list rather than on the stack, so no depth
+// of nesting can exhaust it.
 bool cfg_attr_adds_only_docs_and_lints(const tokens::TokenStream& contents) {
-  bool predicate = true;
-  bool at_start = true;
-  for (size_t i = 0; i < contents.size(); ++i) {
-    const tokens::TokenTree& t = contents[i];
-    if (t.is_punct(',')) {
-      predicate = false;
-      at_start = true;
-      continue;
-    }
-    if (predicate || !at_start) continue;
-    at_start = false;
-    if (is_doc_or_lint_level(t)) continue;
-    if (!t.is_ident("cfg_attr") || i + 1 >= contents.size()) return false;
-    const tokens::Group* nested = contents[i + 1].group();
-    if (!nested || nested->delimiter != tokens::Delimiter::Parenthesis ||
-        !cfg_attr_adds_only_docs_and_lints(nested->stream)) {
-      return false;
+  std::vector<tokens::TokenStream> pending{contents};
+  while (!pending.empty()) {
+    tokens::TokenStream s = std::move(pending.back());
+    pending.pop_back();
+    bool predicate = true;
+    bool at_start = true;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i].is_punct(',')) {
+        predicate = false;
+        at_start = true;
+        continue;
+      }
+      if (predicate || !at_start) continue;
+      at_start = false;
+      if (!doc_lint_or_nested(s, i, pending)) return false;
     }
   }
   return true;
