@@ -34,7 +34,8 @@ struct TypeMacroInput {
 
 // Decodes the arguments and parses the item, whose failures are the whole
 // output (compile errors, the item not re-emitted); then the item as parsed
-// followed by what `dispatch` generates for it.
+// followed by what `dispatch` generates for it, or by the errors of
+// conditional_member_errors when there are any.
 [[nodiscard]] tokens::Expansion type_macro_entry(
     const tokens::TokenStream& args, const tokens::TokenStream& item,
     tokens::Expansion (*dispatch)(const TypeMacroInput& in));
