@@ -8,5 +8,6 @@ use tovaran_sdk::{contracterror, Error, InvokeError};
 pub enum Never {}
 
 pub fn decode(e: Error, i: InvokeError) -> bool {
-    Never::try_from(e).is_err() && Never::try_from(&i).is_err()
+    <Never as std::convert::TryFrom<Error>>::try_from(e).is_err()
+        && <Never as std::convert::TryFrom<&InvokeError>>::try_from(&i).is_err()
 }

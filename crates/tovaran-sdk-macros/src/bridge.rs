@@ -6,7 +6,8 @@
 //! trees. Trees are numbered from the end of the pre-order: the last tree is
 //! 0, so that a block's numbers do not depend on the attributes before it.
 //! The span handle of tree i is i + 1, and handle 0 is the call site. Output
-//! trees name spans by handle and may name a whole input tree by index,
+//! trees name spans by handle (bit 31 set: at that tree's place, resolving
+//! names as the call site does) and may name a whole input tree by index,
 //! which goes back unchanged; runs of call-site tokens come as text, all in
 //! one table behind the stream (its offset is the output's first u32).
 //!
@@ -27,6 +28,11 @@ const TAG_LITERAL: u8 = 3;
 const TAG_BYTE_STRING: u8 = 4;
 const TAG_INPUT_TREE: u8 = 5;
 const TAG_TEXT: u8 = 6;
+
+// In an output span handle: the location of the tree the other bits name,
+// with the call site's hygiene and edition, so that generated code can be
+// reported at the user's token while its names resolve as the macro's own.
+const SPAN_CALL_SITE_AT: u32 = 1 << 31;
 
 // Above the stream count in the input's first u32.
 const WANT_TIMINGS: u32 = 1 << 8;
@@ -383,10 +389,12 @@ impl<'a> Decoder<'a> {
     }
 
     fn span(&mut self) -> Result<Span, &'static str> {
-        match self.u32()? {
-            0 => Ok(Span::call_site()),
-            h => Ok(self.input_tree(h - 1).map_err(|_| "span handle out of range")?.span()),
-        }
+        let handle = self.u32()?;
+        let span = match handle & !SPAN_CALL_SITE_AT {
+            0 => return Ok(Span::call_site()),
+            h => self.input_tree(h - 1).map_err(|_| "span handle out of range")?.span(),
+        };
+        Ok(if handle & SPAN_CALL_SITE_AT != 0 { Span::call_site().located_at(span) } else { span })
     }
 
     // The table of text runs behind the stream, lexed with one call, then

@@ -457,7 +457,7 @@ class OutputDecoder {
   bool read_span(Span& out) {
     uint32_t handle;
     if (!u32(handle)) return false;
-    if (handle > trees_.size()) {
+    if (Span{handle}.tree_handle() > trees_.size()) {
       error_ = "span handle out of range";
       return false;
     }

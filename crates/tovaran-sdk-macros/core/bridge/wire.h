@@ -70,7 +70,7 @@ struct Input {
 // Rebuilds an output stream as the Rust side does: references to input trees
 // resolve against `inputs` (the streams decode_input returned, numbered as
 // the call's `flags` say) and span handles must name the call site or an
-// input tree; the flags also say whether timings stand ahead of the stream
+// input tree (with or without Span::kCallSiteAt); the flags also say whether timings stand ahead of the stream
 // and a table of text runs behind it.
 // Anything the Rust side would refuse is an error: a truncated buffer, an
 // unknown tag or delimiter, a reference or handle out of range, text that

@@ -153,6 +153,10 @@ TEST(Wire, MalformedOutputIsAnError) {
       {{1, 0, 0, 0, 5, 2, 0, 0, 0}, ""},
       {{1, 0, 0, 0, 2, '+', 0, 4, 0, 0, 0}, "span handle out of range"},
       {{1, 0, 0, 0, 2, '+', 0, 3, 0, 0, 0}, ""},
+      // Bit 31 places the call site at a tree: the tree must exist.
+      {{1, 0, 0, 0, 2, '+', 0, 3, 0, 0, 0x80}, ""},
+      {{1, 0, 0, 0, 2, '+', 0, 4, 0, 0, 0x80}, "span handle out of range"},
+      {{1, 0, 0, 0, 2, '+', 0, 0, 0, 0, 0x80}, ""},
       {{1, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0}, "bad delimiter"},
       {{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0xff}, "text is not UTF-8"},
       {{1, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, '1'}, ""},

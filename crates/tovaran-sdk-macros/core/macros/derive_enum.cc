@@ -22,8 +22,8 @@ const quote::Template kUnion(R"(
           const CASES: &'static [&'static str] = &[$( $case_name ),*];
           let vec: $crate_path::Vec<$crate_path::Val> = val.try_into_val(env)?;
           let mut iter = vec.try_iter();
-          let discriminant: $crate_path::Symbol = iter.next().ok_or($crate_path::ConversionError)??.try_into_val(env).map_err(|_| $crate_path::ConversionError)?;
-          ::core::result::Result::Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
+          let discriminant: $crate_path::Symbol = ::core::iter::Iterator::next(&mut iter).ok_or($crate_path::ConversionError)??.try_into_val(env).map_err(|_| $crate_path::ConversionError)?;
+          ::core::result::Result::Ok(match <u32 as ::core::convert::From<_>>::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
               $( $decode_arm, )*
               _ => ::core::result::Result::Err($crate_path::ConversionError {})?,
           })
@@ -43,7 +43,7 @@ const quote::Template kUnion(R"(
 
 const quote::Template kEmptyDecodeArm(R"(
   $index => {
-      if iter.len() > 0 {
+      if ::core::iter::ExactSizeIterator::len(&iter) > 0 {
           return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant
@@ -61,15 +61,20 @@ const quote::Template kEmptyEncodeArm(R"(
 // fewer fail at the `next` that finds nothing.
 const quote::Template kTupleDecodeArm(R"(
   $index => {
-      if iter.len() > $count {
+      if ::core::iter::ExactSizeIterator::len(&iter) > $count {
           return ::core::result::Result::Err($crate_path::ConversionError);
       }
       Self::$variant($( $next_value, )*)
   }
 )");
 
+// One value's conversions, placed at its type (see field_conversion).
 const quote::Template kNextValue(R"(
-  iter.next().ok_or($crate_path::ConversionError)??.try_into_val(env)?
+  ::core::iter::Iterator::next(&mut iter).ok_or($crate_path::ConversionError)??.try_into_val(env)?
+)");
+
+const quote::Template kEncodeValue(R"(
+  $binding.try_into_val(env)?
 )");
 
 const quote::Template kValType(R"(
@@ -78,7 +83,7 @@ const quote::Template kValType(R"(
 
 const quote::Template kTupleEncodeArm(R"(
   $enum::$variant($( ref $binding, )*) => {
-      let tup: ($crate_path::Val, $( $val_type, )*) = ($crate_path::Symbol::try_from_val(env, &$case_name)?.to_val(), $( $binding.try_into_val(env)?, )*);
+      let tup: ($crate_path::Val, $( $val_type, )*) = ($crate_path::Symbol::try_from_val(env, &$case_name)?.to_val(), $( $encode_value, )*);
       tup.try_into_val(env).map_err(::core::convert::Into::into)
   }
 )");
@@ -141,19 +146,26 @@ Result<UnionVariant, tokens::Failure> map_tuple_variant(
   }
 
   quote::Bindings base = arm_bindings(crate_path, enum_ident, index, case_name, variant_ident);
-  tokens::TokenStream next_value = TOVARAN_TRY(kNextValue.expand(base));
   tokens::TokenStream val_type = TOVARAN_TRY(kValType.expand(base));
-  std::vector<tokens::TokenStream> bindings;
+  std::vector<tokens::TokenStream> bindings, next_values, encode_values;
   bindings.reserve(count);
+  next_values.reserve(count);
+  encode_values.reserve(count);
   for (size_t j = 0; j < count; ++j) {
     tokens::TokenStreamBuilder binding;
     bindings.push_back(binding.push(tokens::make_ident("value" + std::to_string(j))).build());
+    const syntax::Type& ty = *fields.fields[j].ty;
+    quote::Bindings value = base;
+    value.set("binding", bindings.back());
+    next_values.push_back(TOVARAN_TRY(field_conversion(kNextValue, value, ty)));
+    encode_values.push_back(TOVARAN_TRY(field_conversion(kEncodeValue, value, ty)));
   }
   quote::Bindings b = base;
   b.set("count", tokens::make_int_literal(count, "usize"))
-      .list("next_value", std::vector<tokens::TokenStream>(count, next_value))
+      .list("next_value", std::move(next_values))
       .list("val_type", std::vector<tokens::TokenStream>(count, val_type))
-      .list("binding", std::move(bindings));
+      .list("binding", std::move(bindings))
+      .list("encode_value", std::move(encode_values));
   tokens::TokenStream decode = TOVARAN_TRY(kTupleDecodeArm.expand(b));
   tokens::TokenStream encode = TOVARAN_TRY(kTupleEncodeArm.expand(b));
   return UnionVariant{xdr::ScSpecUdtUnionCaseV0(std::move(spec)), std::move(decode),

@@ -39,7 +39,7 @@ const quote::Template kIntEnum(R"(
 )");
 
 const quote::Template kEncodeArm(R"(
-  $enum::$variant => $value.into()
+  $enum::$variant => ::core::convert::Into::into($value)
 )");
 
 constexpr std::string_view kUnsupported = "unsupported discriminant value on enum variant";

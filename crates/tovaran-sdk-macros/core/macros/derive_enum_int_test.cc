@@ -45,9 +45,9 @@ TEST(DeriveEnumInt, ConversionsFollowTheTemplate) {
         #[inline(always)]
         fn try_from_val(env: &sdk::Env, val: &E) -> ::core::result::Result<Self, sdk::ConversionError> {
             ::core::result::Result::Ok(match val {
-                E::A => 1u32.into(),
-                E::B => 16u32.into(),
-                E::C => 1000u32.into(),
+                E::A => ::core::convert::Into::into(1u32),
+                E::B => ::core::convert::Into::into(16u32),
+                E::C => ::core::convert::Into::into(1000u32),
             })
         }
     }
@@ -157,7 +157,7 @@ TEST(DeriveEnumInt, SpecEntry) {
   EXPECT_EQ(bytes[0], encoded(xdr::ScSpecEntry(want)));
   std::string text = canonical(d.out.value());
   EXPECT_NE(text.find(printed("32u32 => Self::" + long_name)), std::string::npos);
-  EXPECT_NE(text.find(printed("Level::" + long_name + " => 32u32.into()")), std::string::npos);
+  EXPECT_NE(text.find(printed("Level::" + long_name + " => ::core::convert::Into::into(32u32)")), std::string::npos);
 }
 
 TEST(DeriveEnumInt, NotExportedHasTheAssertionAndNoSpec) {

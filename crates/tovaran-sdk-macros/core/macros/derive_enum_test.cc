@@ -34,19 +34,19 @@ TEST(DeriveEnum, ConversionsFollowTheTemplate) {
             const CASES: &'static [&'static str] = &["A", "B"];
             let vec: sdk::Vec<sdk::Val> = val.try_into_val(env)?;
             let mut iter = vec.try_iter();
-            let discriminant: sdk::Symbol = iter.next().ok_or(sdk::ConversionError)??.try_into_val(env).map_err(|_| sdk::ConversionError)?;
-            ::core::result::Result::Ok(match u32::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
+            let discriminant: sdk::Symbol = ::core::iter::Iterator::next(&mut iter).ok_or(sdk::ConversionError)??.try_into_val(env).map_err(|_| sdk::ConversionError)?;
+            ::core::result::Result::Ok(match <u32 as ::core::convert::From<_>>::from(env.symbol_index_in_strs(discriminant.to_symbol_val(), CASES)?) as usize {
                 0 => {
-                    if iter.len() > 0 {
+                    if ::core::iter::ExactSizeIterator::len(&iter) > 0 {
                         return ::core::result::Result::Err(sdk::ConversionError);
                     }
                     Self::A
                 },
                 1 => {
-                    if iter.len() > 2usize {
+                    if ::core::iter::ExactSizeIterator::len(&iter) > 2usize {
                         return ::core::result::Result::Err(sdk::ConversionError);
                     }
-                    Self::B(iter.next().ok_or(sdk::ConversionError)??.try_into_val(env)?, iter.next().ok_or(sdk::ConversionError)??.try_into_val(env)?, )
+                    Self::B(::core::iter::Iterator::next(&mut iter).ok_or(sdk::ConversionError)??.try_into_val(env)?, ::core::iter::Iterator::next(&mut iter).ok_or(sdk::ConversionError)??.try_into_val(env)?, )
                 },
                 _ => ::core::result::Result::Err(sdk::ConversionError {})?,
             })
@@ -120,7 +120,7 @@ TEST(DeriveEnum, TwelveValuesAreAccepted) {
       derive("pub enum E { A(u32, u32, u32, u32, u32, u32, u32, u32, u32, u32, u32, u32) }", true);
   ASSERT_TRUE(d.out.ok()) << d.out.error().message;
   std::string text = canonical(d.out.value());
-  EXPECT_NE(text.find(printed("if iter.len() > 12usize")), std::string::npos);
+  EXPECT_NE(text.find(printed("if ::core::iter::ExactSizeIterator::len(&iter) > 12usize")), std::string::npos);
   EXPECT_NE(text.find(printed("ref value10, ref value11,")), std::string::npos);
 }
 
@@ -146,6 +146,11 @@ TEST(DeriveEnum, Spans) {
     ASSERT_FALSE(seen[made].empty());
     for (Span s : seen[made]) EXPECT_TRUE(s.is_call_site());
   }
+  // The value's two conversions are placed at its type and resolve as the
+  // call site; the symbol and the tuples are converted at the call site.
+  Span value = Span::call_site_at(span_of(d.item, "u32"));
+  Span site = Span::call_site();
+  EXPECT_EQ(seen["try_into_val"], (std::vector<Span>{site, site, value, site, value, site}));
 }
 
 std::string name_of(size_t bytes) { return std::string(bytes, 'V'); }

@@ -96,15 +96,15 @@ const quote::Template kErrorEnum(R"(
       fn try_from_val(env: &$crate_path::Env, val: &$crate_path::Val) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::TryIntoVal;
           let error: $crate_path::Error = val.try_into_val(env)?;
-          error.try_into().map_err(|_| $crate_path::ConversionError)
+          ::core::convert::TryInto::try_into(error).map_err(|_| $crate_path::ConversionError)
       }
   }
   impl $crate_path::TryFromVal<$crate_path::Env, $enum> for $crate_path::Val {
       type Error = $crate_path::ConversionError;
       #[inline(always)]
       fn try_from_val(env: &$crate_path::Env, val: &$enum) -> ::core::result::Result<Self, $crate_path::ConversionError> {
-          let error: $crate_path::Error = val.into();
-          ::core::result::Result::Ok(error.into())
+          let error: $crate_path::Error = ::core::convert::Into::into(val);
+          ::core::result::Result::Ok(::core::convert::Into::into(error))
       }
   }
 )");

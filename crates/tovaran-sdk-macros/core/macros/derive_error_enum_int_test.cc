@@ -108,15 +108,15 @@ std::string expected(const std::string& decode_arms, const std::string& error_ar
         fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::TryIntoVal;
             let error: sdk::Error = val.try_into_val(env)?;
-            error.try_into().map_err(|_| sdk::ConversionError)
+            ::core::convert::TryInto::try_into(error).map_err(|_| sdk::ConversionError)
         }
     }
     impl sdk::TryFromVal<sdk::Env, E> for sdk::Val {
         type Error = sdk::ConversionError;
         #[inline(always)]
         fn try_from_val(env: &sdk::Env, val: &E) -> ::core::result::Result<Self, sdk::ConversionError> {
-            let error: sdk::Error = val.into();
-            ::core::result::Result::Ok(error.into())
+            let error: sdk::Error = ::core::convert::Into::into(val);
+            ::core::result::Result::Ok(::core::convert::Into::into(error))
         }
     }
   )");

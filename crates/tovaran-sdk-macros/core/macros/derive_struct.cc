@@ -23,10 +23,10 @@ const quote::Template kStruct(R"(
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val, MapObject};
           const KEYS: [&'static str; $n] = [$( $key ),*];
           let mut vals: [Val; $n] = [Val::VOID.to_val(); $n];
-          let map: MapObject = val.try_into().map_err(|_| ConversionError)?;
+          let map: MapObject = ::core::convert::TryInto::try_into(val).map_err(|_| ConversionError)?;
           env.map_unpack_to_slice(map, &KEYS, &mut vals).map_err(|_| ConversionError)?;
           ::core::result::Result::Ok(Self {
-              $( $field: vals[$index].try_into_val(env).map_err(|_| $crate_path::ConversionError)?, )*
+              $( $field: $decode, )*
           })
       }
   }
@@ -35,10 +35,20 @@ const quote::Template kStruct(R"(
       fn try_from_val(env: &$crate_path::Env, val: &$ident) -> ::core::result::Result<Self, $crate_path::ConversionError> {
           use $crate_path::{TryIntoVal, EnvBase, ConversionError, Val};
           const KEYS: [&'static str; $n] = [$( $key ),*];
-          let vals: [Val; $n] = [$( (&val.$field).try_into_val(env).map_err(|_| ConversionError)? ),*];
-          ::core::result::Result::Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
+          let vals: [Val; $n] = [$( $encode ),*];
+          ::core::result::Result::Ok(::core::convert::Into::into(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?))
       }
   }
+)");
+
+// One field's conversions, placed at its type (see field_conversion): a
+// type without them is reported there, once each way.
+const quote::Template kNamedFieldDecode(R"(
+  vals[$index].try_into_val(env).map_err(|_| $crate_path::ConversionError)?
+)");
+
+const quote::Template kNamedFieldEncode(R"(
+  (&val.$field).try_into_val(env).map_err(|_| ConversionError)?
 )");
 
 }  // namespace
@@ -64,7 +74,8 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
 
   tokens::Errors errors;
   std::vector<xdr::ScSpecUdtStructFieldV0> spec_fields;
-  std::vector<tokens::TokenTree> keys, members, indices;
+  std::vector<tokens::TokenTree> keys, members;
+  std::vector<tokens::TokenStream> decodes, encodes;
   spec_fields.reserve(sorted.size());
   for (size_t i = 0; i < sorted.size(); ++i) {
     const Named& n = sorted[i];
@@ -85,7 +96,12 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
     }
     keys.push_back(tokens::make_string_literal(n.name));
     members.push_back(ident_token(*n.field->ident));
-    indices.push_back(tokens::make_int_literal(i, ""));
+    quote::Bindings b;
+    b.set("crate_path", crate_path)
+        .set("index", tokens::make_int_literal(i, ""))
+        .set("field", members.back());
+    decodes.push_back(TOVARAN_TRY(field_conversion(kNamedFieldDecode, b, *n.field->ty)));
+    encodes.push_back(TOVARAN_TRY(field_conversion(kNamedFieldEncode, b, *n.field->ty)));
   }
   if (!errors.empty()) return errors.to_compile_errors();
 
@@ -99,7 +115,8 @@ tokens::Expansion derive_type_struct(const tokens::TokenStream& crate_path,
                             .set("n", tokens::make_int_literal(sorted.size(), "usize"))
                             .trees("key", std::move(keys))
                             .trees("field", std::move(members))
-                            .trees("index", std::move(indices)));
+                            .list("decode", std::move(decodes))
+                            .list("encode", std::move(encodes)));
 }
 
 }  // namespace tovaran::macros

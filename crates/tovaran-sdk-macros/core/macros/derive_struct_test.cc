@@ -32,7 +32,7 @@ TEST(DeriveStruct, ConversionsFollowTheTemplate) {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val, MapObject};
             const KEYS: [&'static str; 2usize] = ["a", "b"];
             let mut vals: [Val; 2usize] = [Val::VOID.to_val(); 2usize];
-            let map: MapObject = val.try_into().map_err(|_| ConversionError)?;
+            let map: MapObject = ::core::convert::TryInto::try_into(val).map_err(|_| ConversionError)?;
             env.map_unpack_to_slice(map, &KEYS, &mut vals).map_err(|_| ConversionError)?;
             ::core::result::Result::Ok(Self {
                 a: vals[0].try_into_val(env).map_err(|_| sdk::ConversionError)?,
@@ -46,7 +46,7 @@ TEST(DeriveStruct, ConversionsFollowTheTemplate) {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val};
             const KEYS: [&'static str; 2usize] = ["a", "b"];
             let vals: [Val; 2usize] = [(&val.a).try_into_val(env).map_err(|_| ConversionError)?, (&val.b).try_into_val(env).map_err(|_| ConversionError)?];
-            ::core::result::Result::Ok(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?.into())
+            ::core::result::Result::Ok(::core::convert::Into::into(env.map_new_from_slices(&KEYS, &vals).map_err(|_| ConversionError)?))
         }
     }
   )"));
@@ -130,6 +130,20 @@ TEST(DeriveStruct, FieldIdentifiersKeepTheirSpans) {
   EXPECT_EQ(seen_s, 3);  // the two impl headers and the encoding argument
 }
 
+// A field's two conversions are placed at its type and resolve as the call
+// site; the rest of the output stands at the call site.
+TEST(DeriveStruct, FieldConversionsArePlacedAtTheirTypes) {
+  Derived d = derive("struct S { b: u32, a: i64 }", false);
+  ASSERT_TRUE(d.out.ok());
+  Span a = Span::call_site_at(span_of(d.item, "i64"));
+  Span b = Span::call_site_at(span_of(d.item, "u32"));
+  Span site = Span::call_site();
+  // The parameters and the map calls of both impls, then each conversion.
+  EXPECT_EQ(spans_of(d.out.value(), "env"),
+            (std::vector<Span>{site, site, a, b, site, a, b, site}));
+  EXPECT_EQ(spans_of(d.out.value(), "try_into_val"), (std::vector<Span>{a, b, a, b}));
+}
+
 TEST(DeriveStruct, SpecEntryHoldsTheSortedFields) {
   Derived d = derive(R"(
       /// A point.
@@ -157,7 +171,7 @@ TEST(DeriveStruct, SpecEntryHoldsTheSortedFields) {
   std::string text = canonical(d.out.value());
   // The spec comes first.
   EXPECT_EQ(
-      text.rfind(printed(R"(#[cfg_attr(target_family = "wasm", link_section = "contractspecv0")])"),
+      text.rfind(printed(R"(#[doc(hidden)] #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")])"),
                  0),
       0u);
   EXPECT_NE(text.find("__SPEC_XDR_TYPE_POINT"), std::string::npos);

@@ -29,7 +29,7 @@ TEST(DeriveStructTuple, ConversionsFollowTheTemplate) {
         #[inline(always)]
         fn try_from_val(env: &sdk::Env, val: &sdk::Val) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, VecObject, Val};
-            let vec: VecObject = (*val).try_into().map_err(|_| ConversionError)?;
+            let vec: VecObject = ::core::convert::TryInto::try_into(*val).map_err(|_| ConversionError)?;
             let mut vals: [Val; 2usize] = [Val::VOID.to_val(); 2usize];
             env.vec_unpack_to_slice(vec, &mut vals).map_err(|_| ConversionError)?;
             ::core::result::Result::Ok(Self { 0: vals[0].try_into_val(env).map_err(|_| ConversionError)?, 1: vals[1].try_into_val(env).map_err(|_| ConversionError)? })
@@ -41,10 +41,24 @@ TEST(DeriveStructTuple, ConversionsFollowTheTemplate) {
         fn try_from_val(env: &sdk::Env, val: &P) -> ::core::result::Result<Self, sdk::ConversionError> {
             use sdk::{TryIntoVal, EnvBase, ConversionError, Val};
             let vals: [Val; 2usize] = [(&val.0).try_into_val(env).map_err(|_| ConversionError)?, (&val.1).try_into_val(env).map_err(|_| ConversionError)?];
-            ::core::result::Result::Ok(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?.into())
+            ::core::result::Result::Ok(::core::convert::Into::into(env.vec_new_from_slice(&vals).map_err(|_| ConversionError)?))
         }
     }
   )"));
+}
+
+// A field's two conversions are placed at its type and resolve as the call
+// site; the rest of the output stands at the call site.
+TEST(DeriveStructTuple, FieldConversionsArePlacedAtTheirTypes) {
+  Derived d = derive("struct S(u32, i64);", false);
+  ASSERT_TRUE(d.out.ok());
+  Span first = Span::call_site_at(span_of(d.item, "u32"));
+  Span second = Span::call_site_at(span_of(d.item, "i64"));
+  Span site = Span::call_site();
+  EXPECT_EQ(spans_of(d.out.value(), "env"),
+            (std::vector<Span>{site, site, first, second, site, first, second, site}));
+  EXPECT_EQ(spans_of(d.out.value(), "try_into_val"),
+            (std::vector<Span>{first, second, first, second}));
 }
 
 TEST(DeriveStructTuple, EmptyTupleStruct) {

@@ -1,6 +1,8 @@
 // What the contract type writers share: entry header, list bound, embedding.
 #include "macros/derive_type.h"
 
+#include <vector>
+
 #include "base/unicode.h"
 #include "macros/doc.h"
 #include "macros/map_type.h"
@@ -11,15 +13,97 @@ namespace tovaran::macros {
 
 namespace {
 
+// The static and its function are public for the section and for tools, and
+// hidden from the documentation: the user wrote neither.
 const quote::Template kSpec(R"(
+  #[doc(hidden)]
   #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
   pub static $static_name: [u8; $len] = $ident::spec_xdr();
   impl $ident {
+      #[doc(hidden)]
       pub const fn spec_xdr() -> [u8; $len] {
           *$bytes
       }
   }
 )");
+
+constexpr std::string_view kCfgUnsupported =
+    "`cfg` on fields and variants of contract types is not supported: the contract spec of the "
+    "type cannot leave them out";
+constexpr std::string_view kCfgAttrUnsupported =
+    "`cfg_attr` on fields and variants of contract types may add only documentation and lint "
+    "levels: the contract spec of the type cannot depend on the condition";
+
+// What a `cfg_attr` may add to a field or variant: nothing that changes
+// which fields and variants there are or what the spec of one says.
+bool is_doc_or_lint_level(const tokens::TokenTree& name) {
+  for (std::string_view word : {"doc", "allow", "warn", "deny", "forbid", "expect"}) {
+    if (name.is_ident(word)) return true;
+  }
+  return false;
+}
+
+// The attribute that starts at `s[i]` inside a `cfg_attr` (one handed in
+// by a macro as `$m:meta` read inside its invisible group): true for
+// documentation and lint levels; for a nested `cfg_attr`, its contents go to
+// `pending`; false for anything else.
+bool doc_lint_or_nested(const tokens::TokenStream& s, size_t i,
+                        std::vector<tokens::TokenStream>& pending) {
+  const tokens::TokenStream* in = &s;
+  const tokens::TokenTree* t = &s[i];
+  while (const tokens::Group* g = t->group()) {
+    if (g->delimiter != tokens::Delimiter::None || g->stream.empty()) return false;
+    in = &g->stream;
+    i = 0;
+    t = &g->stream[0];
+  }
+  if (is_doc_or_lint_level(*t)) return true;
+  if (!t->is_ident("cfg_attr") || i + 1 >= in->size()) return false;
+  const tokens::Group* nested = (*in)[i + 1].group();
+  if (!nested || nested->delimiter != tokens::Delimiter::Parenthesis) return false;
+  pending.push_back(nested->stream);
+  return true;
+}
+
+// The contents of `cfg_attr(predicate, attr, ...)`: every attribute after
+// the predicate, each the tokens between two commas outside any group.
+// Nested `cfg_attr`s wait in a list rather than on the stack, so no depth
+// of nesting can exhaust it.
+bool cfg_attr_adds_only_docs_and_lints(const tokens::TokenStream& contents) {
+  std::vector<tokens::TokenStream> pending{contents};
+  while (!pending.empty()) {
+    tokens::TokenStream s = std::move(pending.back());
+    pending.pop_back();
+    bool predicate = true;
+    bool at_start = true;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (s[i].is_punct(',')) {
+        predicate = false;
+        at_start = true;
+        continue;
+      }
+      if (predicate || !at_start) continue;
+      at_start = false;
+      if (!doc_lint_or_nested(s, i, pending)) return false;
+    }
+  }
+  return true;
+}
+
+void check_member_attrs(std::span<const syntax::Attribute> attrs, tokens::Errors& errors) {
+  for (const syntax::Attribute& attr : attrs) {
+    if (attr.path.is_ident("cfg")) {
+      errors.add(attr.first_span(), attr.last_span(), std::string(kCfgUnsupported));
+    } else if (attr.path.is_ident("cfg_attr") && attr.meta == syntax::MetaKind::List &&
+               !cfg_attr_adds_only_docs_and_lints(attr.list_tokens())) {
+      errors.add(attr.first_span(), attr.last_span(), std::string(kCfgAttrUnsupported));
+    }
+  }
+}
+
+void check_fields(const syntax::Fields& fields, tokens::Errors& errors) {
+  for (const syntax::Field& f : fields.fields) check_member_attrs(f.attrs, errors);
+}
 
 // `subject` names the text and where it comes from.
 tokens::Failure too_long(const std::string& subject, size_t bytes, size_t max) {
@@ -48,6 +132,18 @@ Result<UdtHeader, tokens::Failure> udt_header(std::span<const syntax::Attribute>
   return h;
 }
 
+tokens::Errors conditional_member_errors(const syntax::DeriveInput& item) {
+  tokens::Errors errors;
+  if (const syntax::ItemStruct* s = item.as_struct()) check_fields(s->fields, errors);
+  if (const syntax::ItemEnum* e = item.as_enum()) {
+    for (const syntax::Variant& v : e->variants) {
+      check_member_attrs(v.attrs, errors);
+      check_fields(v.fields, errors);
+    }
+  }
+  return errors;
+}
+
 tokens::Failure udt_list_too_long(const tokens::Ident& ident, std::string_view what, size_t count,
                                   size_t max) {
   return tokens::Failure{"type `" + ident.printed() + "` has too many " + std::string(what) +
@@ -60,6 +156,11 @@ xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& error
   if (mapped.ok()) return std::move(mapped).value();
   errors.append(mapped.error());
   return xdr::ScSpecTypeDef(xdr::ScSpecType::I32);
+}
+
+tokens::Expansion field_conversion(const quote::Template& conversion,
+                                   const quote::Bindings& bindings, const syntax::Type& ty) {
+  return conversion.expand(bindings, tokens::Span::call_site_at(ty.first_span()));
 }
 
 std::string spec_static_name(const tokens::Ident& ident) {

@@ -13,6 +13,7 @@
 
 #include "args/records.h"
 #include "base/result.h"
+#include "quote/template.h"
 #include "syntax/attr.h"
 #include "syntax/item.h"
 #include "syntax/ty.h"
@@ -33,10 +34,18 @@ struct TypeMacroInput {
 
 // Decodes the arguments and parses the item, whose failures are the whole
 // output (compile errors, the item not re-emitted); then the item as parsed
-// followed by what `dispatch` generates for it.
+// followed by what `dispatch` generates for it, or by the errors of
+// conditional_member_errors when there are any.
 [[nodiscard]] tokens::Expansion type_macro_entry(
     const tokens::TokenStream& args, const tokens::TokenStream& item,
     tokens::Expansion (*dispatch)(const TypeMacroInput& in));
+
+// A type's spec entry is fixed when the macro expands, so a field or variant
+// the compiler may still remove cannot be described: one error at each
+// `#[cfg]` on a field or variant (and on a field of a variant), and at each
+// `#[cfg_attr]` there that could add anything but documentation or lint
+// levels.
+[[nodiscard]] tokens::Errors conditional_member_errors(const syntax::DeriveInput& item);
 
 // A compile error over the whole item: from its first token to its last.
 [[nodiscard]] tokens::TokenStream whole_item_error(const syntax::DeriveInput& item,
@@ -89,6 +98,15 @@ template <uint32_t N, typename Record, typename T>
 // The spec type of a field. A type with no spec form appends its problems
 // to `errors` and stands as I32, so that the other fields are still checked.
 [[nodiscard]] xdr::ScSpecTypeDef field_spec_type(const syntax::Type& ty, tokens::Errors& errors);
+
+// A field's conversion expression: `conversion` expanded with its tokens
+// placed at the field's type, resolving names as the call site does. rustc
+// then reports a type that has no conversion at that type, once for each
+// expression, and the names in the expression resolve as in the rest of
+// the output in every edition, also for a type written through a macro.
+[[nodiscard]] tokens::Expansion field_conversion(const quote::Template& conversion,
+                                                 const quote::Bindings& bindings,
+                                                 const syntax::Type& ty);
 
 // "__SPEC_XDR_TYPE_" followed by the upper-cased name text.
 [[nodiscard]] std::string spec_static_name(const tokens::Ident& ident);

@@ -33,10 +33,12 @@ TEST(SpecEmbedding, StaticAndFunctionHoldTheEncodedBytes) {
   std::string len = std::to_string(bytes.size()) + "usize";
   std::string literal = tokens::print(tokens::make_byte_string(bytes));
   EXPECT_EQ(canonical(out.value()), printed(R"(
+    #[doc(hidden)]
     #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
     pub static __SPEC_XDR_TYPE_POINT: [u8; )" +
                                             len + R"(] = Point::spec_xdr();
     impl Point {
+        #[doc(hidden)]
         pub const fn spec_xdr() -> [u8; )" + len +
                                             R"(] {
             *)" + literal + R"(

@@ -68,7 +68,12 @@ Expansion type_macro_entry(const TokenStream& args, const TokenStream& item,
   TypeMacroInput in{std::move(decoded).value(), {}, std::move(parsed).value()};
   in.crate_path = in.args.crate_path.tokens();
   in.exported = in.args.export_.value_or(in.item.vis().is_public());
-  tokens::TokenStream generated = TOVARAN_TRY(dispatch(in));
+  // Conditional fields and variants get their errors in place of what the
+  // writer would emit, behind the item as written, which the compiler then
+  // configures as usual.
+  tokens::Errors conditional = conditional_member_errors(in.item);
+  tokens::TokenStream generated = conditional.to_compile_errors();
+  if (conditional.empty()) generated = TOVARAN_TRY(dispatch(in));
   tokens::TokenStreamBuilder out;
   out.append(in.item.tokens()).append(generated);
   return out.build();

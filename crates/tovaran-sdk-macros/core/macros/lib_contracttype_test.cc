@@ -249,6 +249,90 @@ TEST(ContractType, WriterErrorsFollowTheItem) {
   EXPECT_EQ((*errors)[1].start, span_of(e.item, "&"));
 }
 
+// The `#` of the `occurrence`-th attribute in `stream` (pre-order) and the
+// bracket group after it.
+bool find_attr(const TokenStream& stream, int& occurrence, CompileError& out) {
+  for (size_t i = 0; i < stream.size(); ++i) {
+    if (stream[i].is_punct('#') && i + 1 < stream.size() && occurrence-- == 0) {
+      out.start = stream[i].span();
+      out.end = stream[i + 1].span();
+      return true;
+    }
+    if (const auto* g = stream[i].group(); g && find_attr(g->stream, occurrence, out)) return true;
+  }
+  return false;
+}
+
+// A field or variant the compiler may still remove is refused at the
+// attribute that could remove it; documentation and lint levels under a
+// condition are not. The errors stand behind the item, in place of what the
+// writer would emit.
+TEST(ContractType, ConditionalMembersAreRefusedAtTheirAttribute) {
+  const std::string kCfg =
+      "`cfg` on fields and variants of contract types is not supported: the contract spec of "
+      "the type cannot leave them out";
+  const std::string kCfgAttr =
+      "`cfg_attr` on fields and variants of contract types may add only documentation and lint "
+      "levels: the contract spec of the type cannot depend on the condition";
+  struct Refused {
+    const std::string* text;
+    int attr;  // which attribute of the item, in source order
+  };
+  struct Case {
+    MacroUse macro;
+    const char* item;
+    std::vector<Refused> refused;  // empty: accepted
+  } cases[] = {
+      {MacroUse::Type, "pub struct S { a: u32, #[cfg(x)] b: u32 }", {{&kCfg, 0}}},
+      {MacroUse::Type, "pub struct S(u32, #[cfg(x)] u32);", {{&kCfg, 0}}},
+      {MacroUse::Type, "/// Doc.\npub enum E { A, #[cfg(x)] B(u32) }", {{&kCfg, 1}}},
+      {MacroUse::Type, "pub enum E { A(u32, #[cfg(x)] u32) }", {{&kCfg, 0}}},
+      {MacroUse::Type, "pub enum E { A = 1, #[cfg(x)] B = 2 }", {{&kCfg, 0}}},
+      {MacroUse::Error, "pub enum E { #[cfg(x)] A = 1 }", {{&kCfg, 0}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, cfg(y))] a: u32 }", {{&kCfgAttr, 0}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, doc = \"d\", inline)] a: u32 }",
+       {{&kCfgAttr, 0}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, cfg_attr(y, cfg(z)))] a: u32 }",
+       {{&kCfgAttr, 0}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, cfg_attr)] a: u32 }", {{&kCfgAttr, 0}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, clippy::cfg)] a: u32 }", {{&kCfgAttr, 0}}},
+      {MacroUse::Type, "pub enum E { #[cfg(x)] A, #[doc = \"d\"] B, #[cfg_attr(x, cfg(y))] C }",
+       {{&kCfg, 0}, {&kCfgAttr, 2}}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, doc = \"d\")] a: u32 }", {}},
+      {MacroUse::Type,
+       "pub struct S { #[cfg_attr(all(x, y), allow(a), warn(b), deny(c), forbid(d), expect(e),)] "
+       "a: u32 }",
+       {}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x, cfg_attr(y, doc(hidden)))] a: u32 }", {}},
+      {MacroUse::Type, "pub struct S { #[cfg_attr(x)] a: u32 }", {}},
+      {MacroUse::Type, "pub enum E { #[cfg_attr(x, doc = \"d\")] A(#[cfg_attr(x, allow(y))] u32) }",
+       {}},
+      {MacroUse::Error, "pub enum E { #[cfg_attr(x, deny(y))] A = 1 }", {}},
+      // On the item itself a condition keeps or removes the whole type.
+      {MacroUse::Type, "#[cfg(x)] pub struct S { a: u32 }", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand(c.macro, "", c.item);
+    ASSERT_TRUE(e.out.ok()) << e.out.error().message;
+    ASSERT_TRUE(e.item_first);
+    auto errors = compile_errors(e.generated);
+    if (c.refused.empty()) {
+      EXPECT_FALSE(errors.has_value()) << canonical(e.generated);
+      continue;
+    }
+    std::vector<CompileError> want;
+    for (const Refused& r : c.refused) {
+      CompileError at{*r.text, {}, {}};
+      int occurrence = r.attr;
+      ASSERT_TRUE(find_attr(e.item, occurrence, at));
+      want.push_back(at);
+    }
+    ASSERT_TRUE(errors.has_value()) << canonical(e.generated);
+    EXPECT_EQ(*errors, want);
+  }
+}
+
 std::string fields(size_t n) {
   std::string s;
   for (size_t i = 0; i < n; ++i) s += "f" + std::to_string(i) + ": u32, ";

@@ -77,6 +77,17 @@ inline Span span_of(const TokenStream& stream, std::string_view text, int occurr
   return s;
 }
 
+// The spans of every tree printed as `text` in `stream`, in pre-order.
+inline std::vector<Span> spans_of(const TokenStream& stream, std::string_view text) {
+  std::vector<Span> spans;
+  Span s;
+  for (int k = 0;; ++k) {
+    int occurrence = k;
+    if (!find_span(stream, text, occurrence, s)) return spans;
+    spans.push_back(s);
+  }
+}
+
 // The span of the first group (pre-order) whose printed form starts with
 // `printed_prefix`: "(u32" finds the group `(u32, i64)`.
 inline bool find_group(const TokenStream& stream, std::string_view printed_prefix, Span& out) {

@@ -17,8 +17,21 @@ namespace tovaran::tokens {
 struct Span {
   uint32_t handle = 0;
 
+  // Bit 31 of a handle: the place of the input tree the other bits name,
+  // with the call site's hygiene and edition. Generated code under such a
+  // span is reported at the user's token, while its names (locals, `::core`
+  // paths) resolve as the macro's own, also in a 2015 crate or when the
+  // token came through another macro.
+  static constexpr uint32_t kCallSiteAt = 1u << 31;
+
   static constexpr Span call_site() { return Span{0}; }
+  // The call site placed at `at`; the call site itself stays as it is.
+  static constexpr Span call_site_at(Span at) {
+    return at.handle == 0 ? at : Span{at.handle | kCallSiteAt};
+  }
   bool is_call_site() const { return handle == 0; }
+  // The handle of the input tree whose place this span has (0: none).
+  uint32_t tree_handle() const { return handle & ~kCallSiteAt; }
   friend bool operator==(Span, Span) = default;
 };
 
