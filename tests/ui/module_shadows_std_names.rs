@@ -87,35 +87,35 @@ pub mod shadowed {
     pub trait Copy {}
 
     #[contracterror]
-    #[derive(::core::marker::Copy, ::core::clone::Clone)]
+    #[derive(::std::marker::Copy, ::std::clone::Clone)]
     pub enum Fault {
         Broke = 1,
         Worse = 2,
     }
 
     #[contracterror]
-    #[derive(::core::marker::Copy, ::core::clone::Clone)]
+    #[derive(::std::marker::Copy, ::std::clone::Clone)]
     pub enum Never {}
 
     #[contracttype]
-    #[derive(::core::clone::Clone)]
+    #[derive(::std::clone::Clone)]
     pub struct Named {
         pub a: u32,
     }
 
     #[contracttype]
-    #[derive(::core::clone::Clone)]
+    #[derive(::std::clone::Clone)]
     pub struct Tuple(pub u32, pub Named);
 
     #[contracttype]
-    #[derive(::core::clone::Clone)]
+    #[derive(::std::clone::Clone)]
     pub enum Union {
         Empty,
         Full(Tuple, u32),
     }
 
     #[contracttype]
-    #[derive(::core::marker::Copy, ::core::clone::Clone)]
+    #[derive(::std::marker::Copy, ::std::clone::Clone)]
     pub enum Level {
         Low = 1,
     }
@@ -129,20 +129,20 @@ pub mod shadowed {
             let _ = (env, u, l);
             n.a
         }
-        pub fn fail(f: Fault) -> ::core::result::Result<u32, Fault> {
-            ::core::result::Result::Err(f)
+        pub fn fail(f: Fault) -> ::std::result::Result<u32, Fault> {
+            ::std::result::Result::Err(f)
         }
     }
 
     pub trait Remote {
-        fn get(env: Env, n: Named) -> ::core::result::Result<u32, Fault>;
+        fn get(env: Env, n: Named) -> ::std::result::Result<u32, Fault>;
     }
 
     #[contractclient(name = "RemoteClient")]
     impl Remote for App {
-        fn get(env: Env, n: Named) -> ::core::result::Result<u32, Fault> {
+        fn get(env: Env, n: Named) -> ::std::result::Result<u32, Fault> {
             let _ = env;
-            ::core::result::Result::Ok(n.a)
+            ::std::result::Result::Ok(n.a)
         }
     }
 
