@@ -93,12 +93,21 @@ struct TraitBound {
   TokenSlice slice;
 };
 
+// `use<'a, T>` of `impl Trait + use<'a, T>`: the generic parameters an
+// opaque type captures, lifetimes and names (`Self` among them).
+struct PreciseCapture {
+  std::vector<Lifetime> lifetimes;
+  std::vector<tokens::Ident> names;
+  TokenSlice slice;  // `use` to `>`
+};
+
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime> value;
+  std::variant<TraitBound, Lifetime, PreciseCapture> value;
   TokenSlice slice;
 
   const TraitBound* trait() const { return std::get_if<TraitBound>(&value); }
   const Lifetime* lifetime() const { return std::get_if<Lifetime>(&value); }
+  const PreciseCapture* capture() const { return std::get_if<PreciseCapture>(&value); }
 };
 
 enum class GenericArgumentKind : uint8_t {
