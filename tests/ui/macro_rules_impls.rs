@@ -50,14 +50,28 @@ macro_rules! signature {
     };
 }
 
+// A method whose visibility is a `$vis:vis` fragment: exported when it holds
+// `pub`.
+macro_rules! method {
+    ($vis:vis fn $name:ident) => {
+        #[contractimpl]
+        impl D {
+            $vis fn $name(_env: Env) -> u32 {
+                7
+            }
+        }
+    };
+}
+
 imp!(C);
 imp_trait!(Counter, C);
 signature!(u64, u32, 32);
+method!(pub fn seven);
 
 // The clients carry the names of the types inside the fragments, and the
 // methods of every block.
-pub fn call(env: &Env, id: &tovaran_sdk::Address, key: &BytesN<32>) -> (u32, u32, (u64, BytesN<32>)) {
+pub fn call(env: &Env, id: &tovaran_sdk::Address, key: &BytesN<32>) -> (u32, u32, (u64, BytesN<32>), u32) {
     let c = CClient::new(env, id);
     let d = DClient::new(env, id);
-    (c.f(&1), c.count(&2), d.sig(&3, &None, key))
+    (c.f(&1), c.count(&2), d.sig(&3, &None, key), d.seven())
 }

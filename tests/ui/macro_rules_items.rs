@@ -1,6 +1,7 @@
-// Items built by declarative macros: rustc hands every `$t:ty`, `$e:expr`
-// and `$p:path` fragment over in an invisible group, which the macros read
-// as the type, expression or path it holds, at every depth.
+// Items built by declarative macros: rustc hands every `$t:ty`, `$e:expr`,
+// `$p:path` and `$vis:vis` fragment over in an invisible group, which the
+// macros read as the type, expression, path or visibility it holds, at
+// every depth.
 #![deny(warnings)]
 
 use tovaran_sdk::{contract, contracterror, contractimpl, contracttype, Address, Env, Vec};
@@ -62,4 +63,21 @@ macro_rules! items {
     };
 }
 
+// A `$vis:vis` fragment is read as the visibility it holds, which decides
+// whether the type is exported.
+macro_rules! with_visibility {
+    ($vis:vis struct $name:ident { $fvis:vis $field:ident: $t:ty }) => {
+        #[contracttype]
+        #[derive(Clone)]
+        $vis struct $name {
+            $fvis $field: $t,
+        }
+    };
+}
+
 items!(u32, 1, Point);
+with_visibility!(pub struct Shown { pub a: u32 });
+
+pub fn shown_spec_len() -> usize {
+    __SPEC_XDR_TYPE_SHOWN.len()
+}

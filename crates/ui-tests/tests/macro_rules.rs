@@ -66,6 +66,12 @@ mod written_items {
         High = 7,
     }
 
+    #[contracttype]
+    #[derive(Clone)]
+    pub struct Shown {
+        pub a: u32,
+    }
+
     #[contractimpl]
     impl C {
         pub fn get(_env: Env, x: u32, p: Point) -> u32 {
@@ -106,21 +112,30 @@ mod written_impls {
             (a, c)
         }
     }
+
+    #[contractimpl]
+    impl D {
+        pub fn seven(_env: Env) -> u32 {
+            7
+        }
+    }
 }
 
 #[test]
 fn spec_bytes_equal_those_of_the_items_written_out() {
-    let pairs: [(&str, &[u8], &[u8]); 10] = [
+    let pairs: [(&str, &[u8], &[u8]); 12] = [
         ("Point", &items::__SPEC_XDR_TYPE_POINT, &written_items::__SPEC_XDR_TYPE_POINT),
         ("S", &items::__SPEC_XDR_TYPE_S, &written_items::__SPEC_XDR_TYPE_S),
         ("T", &items::__SPEC_XDR_TYPE_T, &written_items::__SPEC_XDR_TYPE_T),
         ("U", &items::__SPEC_XDR_TYPE_U, &written_items::__SPEC_XDR_TYPE_U),
         ("E", &items::__SPEC_XDR_TYPE_E, &written_items::__SPEC_XDR_TYPE_E),
         ("Level", &items::__SPEC_XDR_TYPE_LEVEL, &written_items::__SPEC_XDR_TYPE_LEVEL),
+        ("Shown", &items::__SPEC_XDR_TYPE_SHOWN, &written_items::__SPEC_XDR_TYPE_SHOWN),
         ("get", &items::__SPEC_XDR_FN_GET, &written_items::__SPEC_XDR_FN_GET),
         ("f", &impls::__SPEC_XDR_FN_F, &written_impls::__SPEC_XDR_FN_F),
         ("count", &impls::__SPEC_XDR_FN_COUNT, &written_impls::__SPEC_XDR_FN_COUNT),
         ("sig", &impls::__SPEC_XDR_FN_SIG, &written_impls::__SPEC_XDR_FN_SIG),
+        ("seven", &impls::__SPEC_XDR_FN_SEVEN, &written_impls::__SPEC_XDR_FN_SEVEN),
     ];
     for (name, got, want) in pairs {
         assert_eq!(got, want, "{}", name);
@@ -188,6 +203,7 @@ fn contracts(env: &Env, func: &str, args: &[Val]) -> Val {
         ("f", &[a]) => impls::__f::invoke_raw(env.clone(), a),
         ("count", &[a]) => impls::__count::invoke_raw(env.clone(), a),
         ("sig", &[a, b, c]) => impls::__sig::invoke_raw(env.clone(), a, b, c),
+        ("seven", &[]) => impls::__seven::invoke_raw(env.clone()),
         _ => panic!("no function {} taking {} arguments", func, args.len()),
     }
 }
@@ -197,6 +213,6 @@ fn clients_are_named_after_the_types_in_the_fragments() {
     let env = Env::default();
     let address = env.register(contracts);
     let key = BytesN::from_array(&env, &[7; 32]);
-    assert_eq!(impls::call(&env, &address, &key), (1, 3, (3, key.clone())));
+    assert_eq!(impls::call(&env, &address, &key), (1, 3, (3, key.clone()), 7));
     assert_eq!(items::CClient::new(&env, &address).get(&5, &items::Point { x: 1 }), 5);
 }

@@ -105,9 +105,14 @@ TEST(Structs, FieldKindsAndVisibility) {
       {"pub(self) struct S(u8);", FieldsKind::Unnamed, 1, VisKind::SelfScope},
       {"pub(super) struct S();", FieldsKind::Unnamed, 0, VisKind::Super},
       {"pub(in a::b) struct S;", FieldsKind::Unit, 0, VisKind::Restricted},
+      // `$vis:vis` fragments, empty ones too.
+      {"$[pub] struct S;", FieldsKind::Unit, 0, VisKind::Public},
+      {"$[] struct S(u8);", FieldsKind::Unnamed, 1, VisKind::Inherited},
+      {"$[pub(crate)] struct S { a: u32 }", FieldsKind::Named, 1, VisKind::Crate},
+      {"$[$[pub(in a::b)]] struct S;", FieldsKind::Unit, 0, VisKind::Restricted},
   };
   for (const Case& tc : cases) {
-    auto s = parse_item_struct(lexed(tc.source));
+    auto s = parse_item_struct(testing::numbered(tc.source).stream);
     ASSERT_TRUE(s.ok()) << tc.source;
     EXPECT_EQ(s->fields.kind, tc.kind) << tc.source;
     EXPECT_EQ(s->fields.fields.size(), tc.fields) << tc.source;
@@ -122,6 +127,13 @@ TEST(Structs, FieldKindsAndVisibility) {
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(w->fields.fields[0].vis.kind, VisKind::Public);
   EXPECT_EQ(w->fields.fields[0].ty->kind(), TypeKind::Tuple);
+  // A field's fragments: a visibility and a type, or a type alone.
+  auto f = parse_item_struct(testing::numbered("struct F($[pub] $[u8], $[(u8, u8)]);").stream);
+  ASSERT_TRUE(f.ok()) << f.error().messages()[0].text;
+  EXPECT_EQ(f->fields.fields[0].vis.kind, VisKind::Public);
+  EXPECT_EQ(debug(*f->fields.fields[0].ty), "(path u8)");
+  EXPECT_EQ(f->fields.fields[1].vis.kind, VisKind::Inherited);
+  EXPECT_EQ(f->fields.fields[1].ty->kind(), TypeKind::Tuple);
   // Raw field names keep their raw flag.
   auto r = parse_item_struct(lexed("struct R { r#type: u8 }"));
   ASSERT_TRUE(r.ok());
