@@ -1,7 +1,7 @@
 // Impl blocks built by declarative macros: the self type as `$t:ty`, the
 // trait as `$p:path`, and signatures whose types come as `$t:ty`, `$p:path`
-// and `$n:expr`; the client's name and the call paths are those of the
-// type and trait inside the fragments.
+// and `$n:expr` and an argument's name as `$a:pat`; the client's name and
+// the call paths are those of the type and trait inside the fragments.
 #![deny(warnings)]
 
 use tovaran_sdk::{contract, contractimpl, BytesN, Env};
@@ -39,11 +39,10 @@ macro_rules! imp_trait {
 }
 
 macro_rules! signature {
-    ($t:ty, $p:path, $n:expr) => {
+    ($t:ty, $p:path, $n:expr, $a:pat) => {
         #[contractimpl]
         impl D {
-            pub fn sig(_env: Env, a: $t, b: Option<$p>, c: BytesN<$n>) -> ($t, BytesN<$n>) {
-                let _ = b;
+            pub fn sig(_env: Env, a: $t, $a: Option<$p>, c: BytesN<$n>) -> ($t, BytesN<$n>) {
                 (a, c)
             }
         }
@@ -65,7 +64,7 @@ macro_rules! method {
 
 imp!(C);
 imp_trait!(Counter, C);
-signature!(u64, u32, 32);
+signature!(u64, u32, 32, _b);
 method!(pub fn seven);
 
 // The clients carry the names of the types inside the fragments, and the

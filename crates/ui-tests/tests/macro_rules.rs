@@ -107,8 +107,7 @@ mod written_impls {
 
     #[contractimpl]
     impl D {
-        pub fn sig(_env: Env, a: u64, b: Option<u32>, c: BytesN<32>) -> (u64, BytesN<32>) {
-            let _ = b;
+        pub fn sig(_env: Env, a: u64, _b: Option<u32>, c: BytesN<32>) -> (u64, BytesN<32>) {
             (a, c)
         }
     }
