@@ -512,8 +512,6 @@ PResult<ItemImpl> parse_item_impl(Cursor& c) {
       if (!p || p->qself) return Err{Errors(first.first_span(), first.last_span(), "expected a trait path")};
       ImplTraitRef trait_ref;
       trait_ref.path = p->path;
-      // The type's tokens: for a path from a fragment (`$p:path`), its group.
-      trait_ref.path.slice = first.slice;
       trait_ref.for_token = c.next().span();
       impl.trait_ref = std::move(trait_ref);
       impl.self_ty = TOVARAN_TRY(parse_type_ptr(c));

@@ -443,16 +443,19 @@ const Type& arg_type(const Type& t, size_t i = 0) {
 
 // A fragment (`$[...]`, an invisible group) in each position where the
 // macros read a type, an expression, a path or a pattern is read as what it
-// holds: the node has the structure of the same item written out, its
-// tokens are the group (so it prints back in it), and its spans are those
-// of the first and last token inside.
+// holds: the node has the structure of the same item written out, and its
+// spans are those of the first and last token inside. A type, expression
+// or pattern has the group as its tokens (so it prints back in it); a path
+// has the tokens inside.
 TEST(InvisibleGroups, ReadAsWhatTheyHoldInEveryPosition) {
+  constexpr bool kGroup = true, kInside = false;
   struct Case {
     const char* position;
     const char* source;
     Picked (*pick)(const ParsedItem&);
     const char* first;
     const char* last;
+    bool tokens_are_the_group = kGroup;
   } cases[] = {
       {"field type", "struct S { a: $[Vec<u8>] }",
        [](const ParsedItem& p) { return picked(*p.field().ty); }, "Vec@6", ">@9"},
@@ -488,7 +491,7 @@ TEST(InvisibleGroups, ReadAsWhatTheyHoldInEveryPosition) {
        [](const ParsedItem& p) {
          return picked(p.def->generics().params[0].type()->bounds[0].trait()->path);
        },
-       "a@6", "Clone@9"},
+       "a@6", "Clone@9", kInside},
       {"discriminant", "enum E { A = $[1], B = $[-2] }",
        [](const ParsedItem& p) { return picked(*p.def->as_enum()->variants[1].discriminant->expr); },
        "-@11", "2@12"},
@@ -497,7 +500,11 @@ TEST(InvisibleGroups, ReadAsWhatTheyHoldInEveryPosition) {
       {"self type path", "impl $[a::C<u8>] {}",
        [](const ParsedItem& p) { return picked(*p.impl->self_ty); }, "a@2", ">@8"},
       {"trait path", "impl $[a::Counter] for C {}",
-       [](const ParsedItem& p) { return picked(p.impl->trait_ref->path); }, "a@2", "Counter@5"},
+       [](const ParsedItem& p) { return picked(p.impl->trait_ref->path); }, "a@2", "Counter@5",
+       kInside},
+      {"trait path from the crate root", "impl $[::a::Counter] for C {}",
+       [](const ParsedItem& p) { return picked(p.impl->trait_ref->path); }, ":@2", "Counter@7",
+       kInside},
       {"argument type", "impl C { fn f(x: $[u32]) -> $[Vec<u32>] {} }",
        [](const ParsedItem& p) { return picked(*p.sig().inputs[0].typed()->ty); }, "u32@9",
        "u32@9"},
@@ -517,7 +524,8 @@ TEST(InvisibleGroups, ReadAsWhatTheyHoldInEveryPosition) {
     ASSERT_TRUE(written_out.ok()) << written_out.error().messages()[0].text;
     Picked got = c.pick(item.value());
     EXPECT_EQ(got.structure, c.pick(written_out.value()).structure);
-    EXPECT_TRUE(got.slice.is_invisible_group()) << tokens::print(got.slice.tokens());
+    EXPECT_EQ(got.slice.is_invisible_group(), c.tokens_are_the_group)
+        << tokens::print(got.slice.tokens());
     EXPECT_EQ(n.at(got.slice.first_span()), c.first);
     EXPECT_EQ(n.at(got.slice.last_span()), c.last);
   }

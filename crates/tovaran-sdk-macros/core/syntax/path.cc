@@ -230,17 +230,17 @@ PResult<Unit> parse_path_into(Cursor& c, PathStyle style, Path& path) {
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
   if (c.peek_group(Delimiter::None)) {
-    // A fragment (`$p:path`): the path inside, then any segments after it.
+    // A fragment (`$p:path`) is the whole path, tokens and all: the
+    // compiler continues no fragment with more segments.
     Cursor inner = c.enter(*c.next().group());
     TOVARAN_TRY(parse_path_into(inner, style, path));
-    TOVARAN_TRY(inner.expect_end());
-  } else {
-    if (c.peek_punct("::")) {
-      c.skip(2);
-      path.leading_colon = true;
-    }
-    TOVARAN_TRY(parse_segment(c, style, path.segments));
+    return inner.expect_end();
   }
+  if (c.peek_punct("::")) {
+    c.skip(2);
+    path.leading_colon = true;
+  }
+  TOVARAN_TRY(parse_segment(c, style, path.segments));
   TOVARAN_TRY(parse_rest_segments(c, style, path));
   path.slice = c.since(start);
   return Unit{};

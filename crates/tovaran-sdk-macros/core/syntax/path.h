@@ -58,6 +58,11 @@ struct PathSegment {
   TokenSlice slice;
 };
 
+// A path from a macro fragment (`$p:path`) is the path its invisible group
+// holds, and its tokens are those inside: a path has no precedence that the
+// group would keep, and its tokens are then always its own (a leading `::`
+// is `slice[0]` and `slice[1]`). A type or an expression that is a path
+// keeps the group as its tokens (Type, Expr).
 struct Path {
   bool leading_colon = false;
   std::vector<PathSegment> segments;
