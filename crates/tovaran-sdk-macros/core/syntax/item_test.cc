@@ -556,6 +556,31 @@ TEST(InvisibleGroups, ErrorsPointInsideTheGroup) {
   }
 }
 
+// Fragments nested in fragments at a tuple field's start: a visibility, or
+// a type that the visibility's reading looks into first.
+TEST(Items, NestedFragmentsUpToTheBudgetParseAndDeeperIsAnError) {
+  auto tuple_struct = [](TokenStream field) {
+    tokens::TokenStreamBuilder item;
+    item.append(lexed("struct S"))
+        .push(tokens::make_group(tokens::Delimiter::Parenthesis, std::move(field)))
+        .append(lexed(";"));
+    return item.build();
+  };
+  testing::expect_budget_holds(
+      {
+          {"$[$[pub]] u8", 1,
+           [](size_t n) {
+             tokens::TokenStreamBuilder field;
+             field.append(testing::nested_groups(tokens::Delimiter::None, "pub", n))
+                 .append(lexed("u8"));
+             return field.build();
+           }},
+          {"$[$[u8]]", 1,
+           [](size_t n) { return testing::nested_groups(tokens::Delimiter::None, "u8", n); }},
+      },
+      [&](const TokenStream& field) { return parse_item_struct(tuple_struct(field)); });
+}
+
 TEST(Items, NestingBeyondTheBudgetIsAnError) {
   testing::on_core_stack([] {
     tokens::TokenStreamBuilder field, item;
