@@ -90,12 +90,6 @@ Result<FieldValue, ValueError> decode_literal(const Lit& lit, FieldKind kind) {
   return v;
 }
 
-const Expr& look_through_groups(const Expr& e) {
-  const Expr* x = &e;
-  while (auto* g = x->as<syntax::ExprGroup>()) x = g->expr.get();
-  return *x;
-}
-
 Result<FieldValue, ValueError> decode_value(const ArgItem& item, FieldKind kind) {
   auto at_item = [&](std::string text) { return Err{ValueError{item.first, item.first, std::move(text)}}; };
   switch (item.kind) {
@@ -121,7 +115,7 @@ Result<FieldValue, ValueError> decode_value(const ArgItem& item, FieldKind kind)
     case ItemKind::NameValue:
       break;
   }
-  const Expr& value = look_through_groups(*item.value);
+  const Expr& value = *item.value;
   if (auto* lit = value.lit()) return decode_literal(lit->lit, kind);
   if (auto* path = value.path(); path && kind == FieldKind::Path && !path->qself) {
     FieldValue v;

@@ -139,6 +139,33 @@ TEST(Wire, DecodedOutputReadsTextRunsAndSuffixNumbering) {
   EXPECT_FALSE(decode_output(bytes, call.streams).ok());
 }
 
+// A macro fragment arrives in an invisible group, which keeps its delimiter
+// through the input and through the output, whether it goes back unchanged
+// or is rebuilt around call-site tokens (which may otherwise go as text).
+TEST(Wire, InvisibleGroupsKeepTheirDelimiterBothWays) {
+  for (uint32_t flags : {0u, kSuffixNumbering | kTextRuns}) {
+    SCOPED_TRACE(flags);
+    const auto call =
+        decode_call(encode_input({syntax::testing::numbered("$[a + b] * c").stream}, flags)).value();
+    const tokens::TokenTree& fragment = call.streams[0][0];
+    ASSERT_NE(fragment.group(), nullptr);
+    EXPECT_EQ(fragment.group()->delimiter, tokens::Delimiter::None);
+    EXPECT_EQ(tokens::print(fragment.group()->stream), "a + b");
+    tokens::TokenStreamBuilder out;
+    out.push(fragment);
+    out.push(tokens::make_group(tokens::Delimiter::None, ts("x * y")));
+    auto decoded = decode_output(encode_output(out.build(), flags != 0), call.streams, flags);
+    ASSERT_TRUE(decoded.ok()) << decoded.error();
+    ASSERT_EQ(decoded->size(), 2u);
+    EXPECT_EQ((*decoded)[0].origin(), fragment.origin());
+    for (const tokens::TokenTree& t : *decoded) {
+      ASSERT_NE(t.group(), nullptr);
+      EXPECT_EQ(t.group()->delimiter, tokens::Delimiter::None);
+    }
+    EXPECT_EQ(tokens::print((*decoded)[1].group()->stream), "x * y");
+  }
+}
+
 // Output the Rust side would refuse, against an input of three trees.
 TEST(Wire, MalformedOutputIsAnError) {
   const auto inputs = decode_input(encode_input({ts("a (b)")})).value();

@@ -273,49 +273,41 @@ TEST(MapType, Bounds) {
   EXPECT_EQ(map_source("Vec<" + tuple_of(13, "u32") + ">", false).start, "(@2");
 }
 
-// A declarative macro hands a `$t:ty` over inside a group without
-// delimiters. The mapper judges the syntax as it stands and does not look
-// through the group, at the top or nested in a container.
-TEST(MapType, TypeInsideAnInvisibleGroupIsUnsupported) {
-  const tokens::Span group_span{7};
-  enum class Around : uint8_t { Nothing, Option, Tuple };
+// A declarative macro hands a `$t:ty` over inside an invisible group
+// (`$[...]` in these sources): the type it holds is mapped as if written out,
+// at the top or nested in a container, and an error is reported at the
+// tokens inside.
+TEST(MapType, TypeInsideAnInvisibleGroupMapsAsWrittenOut) {
   struct Case {
-    const char* inner;  // the group's content
-    Around around;
+    const char* source;
     bool allow_hash;
+    bool ok;
+    const char* value;  // the descriptor, or the error text
+    const char* start;  // of the error
   } cases[] = {
-      {"u32", Around::Nothing, false},
-      {"Hash<32>", Around::Nothing, true},
-      {"Option<u32>", Around::Nothing, false},
-      {"u32", Around::Option, false},
-      {"Address", Around::Tuple, false},
+      {"$[u32]", false, true, "U32", ""},
+      {"$[$[u32]]", false, true, "U32", ""},
+      {"$[Hash<32>]", true, true, "BytesN(32)", ""},
+      {"$[Option<u32>]", false, true, "Option(U32)", ""},
+      {"Option<$[u32]>", false, true, "Option(U32)", ""},
+      {"(u32, $[Address])", false, true, "Tuple(U32, Address)", ""},
+      {"BytesN<$[32]>", false, true, "BytesN(32)", ""},
+      {"$[Map<$[Symbol], Vec<$[crate::Point]>>]", false, true,
+       "Map(Symbol, Vec(Udt(\"Point\")))", ""},
+      {"Result<$[()], $[Error]>", false, true, "Result(Tuple(), Error)", ""},
+      {"$[&u8]", false, false, kUnsupported, "&@1"},
+      {"Vec<$[Hash<32>]>", false, false, kHash, "Hash@3"},
+      {"BytesN<$[0x1_0000_0000]>", false, false, "number too large to fit in target type",
+       "0x1_0000_0000@3"},
+      {"$[Vec<u32, u32>]", false, false,
+       "incorrect number of generic arguments, expect one for Vec<T>", "Vec@1"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.inner) + " around " + std::to_string(static_cast<int>(c.around)));
-    tokens::TokenTree group =
-        tokens::make_group(tokens::Delimiter::None, tokens::lex(c.inner).value(), group_span);
-    tokens::TokenStreamBuilder b;
-    switch (c.around) {
-      case Around::Nothing:
-        b.push(group);
-        break;
-      case Around::Option:
-        b.append(tokens::lex("Option <").value()).push(group).append(tokens::lex(">").value());
-        break;
-      case Around::Tuple: {
-        tokens::TokenStreamBuilder elems;
-        elems.push(group).append(tokens::lex(",").value());
-        b.push(tokens::make_group(tokens::Delimiter::Parenthesis, elems.build()));
-        break;
-      }
-    }
-    auto ty = syntax::parse_type(b.build());
-    ASSERT_TRUE(ty.ok()) << ty.error().messages()[0].text;
-    auto mapped = map_type(ty.value(), c.allow_hash);
-    ASSERT_FALSE(mapped.ok()) << describe(mapped.value());
-    ASSERT_EQ(mapped.error().size(), 1u);
-    EXPECT_EQ(mapped.error().messages()[0].text, kUnsupported);
-    EXPECT_EQ(mapped.error().messages()[0].start, group_span);
+    SCOPED_TRACE(c.source);
+    Outcome got = map_source(c.source, c.allow_hash);
+    EXPECT_EQ(got.ok, c.ok);
+    EXPECT_EQ(got.value, c.value);
+    if (!c.ok) EXPECT_EQ(got.start, c.start);
   }
 }
 

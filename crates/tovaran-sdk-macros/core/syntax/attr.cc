@@ -18,9 +18,7 @@ TokenStream Attribute::list_tokens() const {
 
 const Lit* Attribute::value_lit() const {
   if (meta != MetaKind::NameValue || !value) return nullptr;
-  const Expr* e = value.get();
-  while (auto* g = e->as<ExprGroup>()) e = g->expr.get();
-  auto* lit = e->lit();
+  auto* lit = value->lit();
   return lit ? &lit->lit : nullptr;
 }
 

@@ -10,12 +10,44 @@ namespace tovaran::syntax {
 using tokens::Delimiter;
 using tokens::Spacing;
 
+namespace {
+
+const tokens::Group* invisible_group(const TokenTree& t) {
+  const tokens::Group* g = t.group();
+  return g && g->delimiter == Delimiter::None ? g : nullptr;
+}
+
+}  // namespace
+
+// Iterative, so that no depth of nested groups can exhaust the stack.
+Span leading_span(const TokenTree& t) {
+  const TokenTree* at = &t;
+  while (const tokens::Group* g = invisible_group(*at)) {
+    if (g->stream.empty()) break;
+    at = &g->stream[0];
+  }
+  return at->span();
+}
+
+Span trailing_span(const TokenTree& t) {
+  const TokenTree* at = &t;
+  while (const tokens::Group* g = invisible_group(*at)) {
+    if (g->stream.empty()) break;
+    at = &g->stream[g->stream.size() - 1];
+  }
+  return at->span();
+}
+
 Span TokenSlice::first_span() const {
-  return empty() ? Span::call_site() : stream[first].span();
+  return empty() ? Span::call_site() : leading_span(stream[first]);
 }
 
 Span TokenSlice::last_span() const {
-  return empty() ? Span::call_site() : stream[last - 1].span();
+  return empty() ? Span::call_site() : trailing_span(stream[last - 1]);
+}
+
+bool TokenSlice::is_invisible_group() const {
+  return size() == 1 && invisible_group(stream[first]) != nullptr;
 }
 
 TokenSlice whole(const TokenStream& stream) {
@@ -42,7 +74,17 @@ namespace {
 
 constexpr std::string_view kKeywords[] = {
 #define TOVARAN_KEYWORD(text) text,
+#define TOVARAN_NAME_IN_2015(text) text,
 #include "syntax/keyword.def"
+#undef TOVARAN_NAME_IN_2015
+#undef TOVARAN_KEYWORD
+};
+
+constexpr std::string_view kNamesIn2015[] = {
+#define TOVARAN_KEYWORD(text)
+#define TOVARAN_NAME_IN_2015(text) text,
+#include "syntax/keyword.def"
+#undef TOVARAN_NAME_IN_2015
 #undef TOVARAN_KEYWORD
 };
 
@@ -122,7 +164,11 @@ std::string quoted(std::string_view s) { return "`" + std::string(s) + "`"; }
 
 }  // namespace
 
-bool is_keyword(std::string_view text) { return in_keyword_table(text); }
+bool is_keyword(std::string_view text) {
+  return in_keyword_table(text) && std::ranges::find(kNamesIn2015, text) == std::end(kNamesIn2015);
+}
+
+bool is_reserved_word(std::string_view text) { return in_keyword_table(text); }
 
 bool is_underscore(const TokenTree& t) {
   if (auto* i = t.ident()) return !i->raw && i->text == "_";
@@ -132,11 +178,11 @@ bool is_underscore(const TokenTree& t) {
 Cursor::Cursor(TokenStream stream, Span end_span, Budget& budget)
     : stream_(std::move(stream)), end_span_(end_span), budget_(&budget) {}
 
-Span Cursor::span() const { return eof() ? end_span_ : stream_[pos_].span(); }
+Span Cursor::span() const { return eof() ? end_span_ : leading_span(stream_[pos_]); }
 
 Errors Cursor::error(std::string_view message) const {
   if (eof()) return Errors(end_span_, "unexpected end of input, " + std::string(message));
-  return Errors(stream_[pos_].span(), std::string(message));
+  return Errors(leading_span(stream_[pos_]), std::string(message));
 }
 
 bool Cursor::peek_ident(size_t n) const {
@@ -294,6 +340,12 @@ Errors Lookahead::error() const {
     }
   }
   return cursor_.error(message);
+}
+
+Cursor inside_invisible_groups(const Cursor& c) {
+  Cursor at = c;
+  while (at.peek_group(Delimiter::None)) at = at.enter(*at.peek()->group());
+  return at;
 }
 
 size_t count_punct(const Cursor& c, char ch) {

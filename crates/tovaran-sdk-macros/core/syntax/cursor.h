@@ -59,10 +59,19 @@ struct TokenSlice {
   // The node's tokens again: the original trees, origins included.
   TokenStream tokens() const { return stream.slice(first, last); }
   // Spans of the first and last token; the call site for an empty node
-  // (an absent visibility, a unit struct's field list).
+  // (an absent visibility, a unit struct's field list). A token that is an
+  // invisible group gives the span of its first or last token inside: the
+  // group is a macro fragment, and errors belong at what the user wrote.
   Span first_span() const;
   Span last_span() const;
+  // Exactly one invisible group: a node read from a macro fragment.
+  bool is_invisible_group() const;
 };
+
+// The span of a token, or for an invisible group the span of its first
+// (last) token inside, as deep as such groups nest; an empty group's own.
+Span leading_span(const TokenTree& t);
+Span trailing_span(const TokenTree& t);
 
 // The tokens of a whole input. The cursor starts here.
 TokenSlice whole(const TokenStream& stream);
@@ -122,7 +131,11 @@ class DepthGuard {
 
 inline constexpr std::string_view kTooDeep = "nesting too deep: recursion limit reached while parsing";
 
+// A word the parser does not read as an identifier (`try` it does).
 bool is_keyword(std::string_view text);
+// A word no identifier made from text may be, in any edition: the keywords
+// and `try`.
+bool is_reserved_word(std::string_view text);
 // The identifier `_` (some producers hand it over as punctuation).
 bool is_underscore(const TokenTree& t);
 
@@ -149,7 +162,8 @@ class Cursor {
   // Tokens from `start` (a pos() taken earlier) to here.
   TokenSlice since(uint32_t start) const { return TokenSlice{stream_, start, pos_}; }
 
-  // Span of the next token, or of the end.
+  // Span of the next token (of its first token inside, when it is an
+  // invisible group), or of the end.
   Span span() const;
   Span end_span() const { return end_span_; }
 
@@ -242,6 +256,13 @@ class Lookahead {
   const Cursor& cursor_;
   std::vector<std::string> expected_;
 };
+
+// A declarative macro hands each `$t:ty`, `$e:expr`, `$p:path` or `$p:pat`
+// fragment on in an invisible group, which is read as what it holds. This is
+// a cursor at the first token inside the invisible groups that open at `c`
+// (at `c` itself when none does), for telling what the next node starts
+// with; the production then enters the group itself.
+Cursor inside_invisible_groups(const Cursor& c);
 
 // How many `ch` punctuation tokens lie from the cursor to the end of its
 // stream (at this level: a group counts as one token); a bound for the

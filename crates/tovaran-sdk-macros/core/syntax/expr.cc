@@ -156,7 +156,10 @@ PResult<Expr> parse_rhs(Cursor& c, bool allow_struct, Precedence level) {
   return rhs;
 }
 
+// A comparison that is a fragment's whole expression is one operand, as in
+// parentheses: `$e < b` is no chain.
 bool is_comparison(const Expr& e) {
+  if (e.slice.is_invisible_group()) return false;
   auto* b = e.as<ExprBinary>();
   if (!b) return false;
   const BinOpInfo& info = kBinOps[static_cast<size_t>(b->op)];
@@ -547,6 +550,16 @@ PResult<Expr> bracket_expr(Cursor& c, uint32_t start) {
   return make(ExprArray{std::move(elems)}, c, start);
 }
 
+// A fragment (`$e:expr`): the expression inside, whose tokens are the whole
+// group, so that it prints back in its group and binds as one operand.
+PResult<Expr> invisible_group_expr(Cursor& c, uint32_t start) {
+  Cursor inner = c.enter(*c.next().group());
+  Expr e = TOVARAN_TRY(parse_expr(inner));
+  TOVARAN_TRY(inner.expect_end());
+  e.slice = c.since(start);
+  return e;
+}
+
 // `'a: loop {}` and the other labelled forms.
 PResult<Expr> labelled_expr(Cursor& c, uint32_t start) {
   Lifetime label = TOVARAN_TRY(parse_lifetime(c));
@@ -585,12 +598,7 @@ PResult<Expr> atom_expr(Cursor& c, bool allow_struct) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
-  if (c.peek_group(Delimiter::None)) {
-    Cursor inner = c.enter(*c.next().group());
-    Expr e = TOVARAN_TRY(parse_expr(inner));
-    TOVARAN_TRY(inner.expect_end());
-    return make(ExprGroup{boxed(std::move(e))}, c, start);
-  }
+  if (c.peek_group(Delimiter::None)) return invisible_group_expr(c, start);
   if (peek_lit(c)) return make(ExprLit{TOVARAN_TRY(parse_lit(c))}, c, start);
   if (c.peek_keyword("async")) {
     size_t n = c.peek_keyword("move", 1) ? 2 : 1;
@@ -737,6 +745,7 @@ PResult<Expr> parse_const_argument(Cursor& c) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
+  if (c.peek_group(Delimiter::None)) return invisible_group_expr(c, start);
   if (peek_lit(c)) return make(ExprLit{TOVARAN_TRY(parse_lit(c))}, c, start);
   if (c.peek_punct("-") && c.peek_literal(1)) {
     c.skip();
@@ -825,7 +834,6 @@ struct ExprDebug {
   std::string operator()(const ExprForLoop& e) const {
     return "(for" + label(e.label) + " " + debug(*e.pat) + " " + debug(*e.expr) + ")";
   }
-  std::string operator()(const ExprGroup& e) const { return "(group " + debug(*e.expr) + ")"; }
   std::string operator()(const ExprIf& e) const {
     return "(if " + debug(*e.cond) + (e.else_branch ? " else" + opt(e.else_branch) : "") + ")";
   }

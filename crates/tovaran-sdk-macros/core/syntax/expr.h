@@ -67,7 +67,6 @@ struct ExprConst { Block block; };
 struct ExprContinue { std::optional<Lifetime> label; };
 struct ExprField { Ptr<Expr> base; Member member; };
 struct ExprForLoop { std::optional<Lifetime> label; Ptr<Pat> pat; Ptr<Expr> expr; Block body; };
-struct ExprGroup { Ptr<Expr> expr; };
 struct ExprIf { Ptr<Expr> cond; Block then_branch; Ptr<Expr> else_branch; /* if or block */ };
 struct ExprIndex { Ptr<Expr> base; Ptr<Expr> index; };
 struct ExprInfer {};
@@ -132,10 +131,14 @@ enum class ExprKind : uint8_t {
 #undef TOVARAN_EXPR_KIND
 };
 
+// An expression from a macro fragment (`$e:expr`) is read as the
+// expression its invisible group holds: its node is that expression's, while
+// its tokens are the group, so that printed back it keeps its group and binds
+// as one operand. Its spans are those of the tokens inside (TokenSlice).
 struct Expr {
   std::variant<ExprArray, ExprAssign, ExprAsync, ExprAwait, ExprBinary, ExprBlock, ExprBreak,
                ExprCall, ExprCast, ExprClosure, ExprConst, ExprContinue, ExprField, ExprForLoop,
-               ExprGroup, ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit, ExprLoop, ExprMacro,
+               ExprIf, ExprIndex, ExprInfer, ExprLet, ExprLit, ExprLoop, ExprMacro,
                ExprMatch, ExprMethodCall, ExprParen, ExprPath, ExprRange, ExprRawAddr,
                ExprReference, ExprRepeat, ExprReturn, ExprStruct, ExprTry, ExprTryBlock,
                ExprTuple, ExprUnary, ExprUnsafe, ExprVerbatim, ExprWhile, ExprYield>

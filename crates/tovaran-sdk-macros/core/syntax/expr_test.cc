@@ -80,6 +80,8 @@ const KindCase kKinds[] = {
     {"S { }", "struct"},
     {"x?", "try"},
     {"try { x }", "try_block"},
+    {"try!(x)", "macro"},
+    {"try", "path"},
     {"()", "tuple"},
     {"(a,)", "tuple"},
     {"(a, b)", "tuple"},
@@ -102,11 +104,34 @@ TEST(ExprKinds, EachKindHasItsName) {
   }
 }
 
-TEST(ExprKinds, InvisibleGroupIsAGroup) {
-  auto e = parse_expr(testing::invisible(tokens::lex("1 + 2").value()));
-  ASSERT_TRUE(e.ok());
-  EXPECT_EQ(e->kind_name(), "group");
-  EXPECT_EQ(debug(*e), "(group (binary + (lit 1) (lit 2)))");
+// A fragment's expression is the expression it holds, and binds as one
+// operand, as if in parentheses.
+TEST(ExprKinds, InvisibleGroupIsTheExpressionItHolds) {
+  struct Case {
+    const char* source;
+    const char* kind_name;
+    const char* structure;
+  } cases[] = {
+      {"$[1 + 2]", "binary", "(binary + (lit 1) (lit 2))"},
+      {"$[1 + 2] * 3", "binary", "(binary * (binary + (lit 1) (lit 2)) (lit 3))"},
+      {"3 * $[1 + 2]", "binary", "(binary * (lit 3) (binary + (lit 1) (lit 2)))"},
+      {"-$[1 + 2]", "unary", "(unary - (binary + (lit 1) (lit 2)))"},
+      {"$[a + b].f()", "method_call", "(method (binary + (path a) (path b)) f)"},
+      {"$[a = b] as u8", "cast", "(cast (assign (path a) (path b)) (path u8))"},
+      {"$[a < b] < c", "binary", "(binary < (binary < (path a) (path b)) (path c))"},
+      {"$[$[7u8]]", "lit", "(lit 7u8)"},
+  };
+  for (const auto& c : cases) {
+    auto n = testing::numbered(c.source);
+    auto e = parse_expr(n.stream);
+    ASSERT_TRUE(e.ok()) << c.source << ": " << e.error().messages()[0].text;
+    EXPECT_EQ(e->kind_name(), c.kind_name) << c.source;
+    EXPECT_EQ(debug(*e), c.structure) << c.source;
+  }
+  // Written out, the last but one is a chain of comparisons.
+  auto chain = parse("a < b < c");
+  ASSERT_FALSE(chain.ok());
+  EXPECT_EQ(chain.error().messages()[0].text, "comparison operators cannot be chained");
 }
 
 struct TreeCase {

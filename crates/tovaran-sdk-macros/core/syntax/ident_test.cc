@@ -29,6 +29,10 @@ TEST(IdentFromName, AcceptsWhatTheCompilerAcceptsAsAName) {
       {"crate", nullptr},
       {"super", nullptr},
       {"async", nullptr},
+      // Read as a name by the parser, as edition 2015 does, but refused for
+      // code of any edition.
+      {"try", nullptr},
+      {"r#try", "r#try"},
       {"yield", nullptr},
       {"_", nullptr},
       // Words that cannot be raw.

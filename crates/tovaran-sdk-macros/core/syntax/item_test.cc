@@ -31,6 +31,9 @@ const char* const kDeriveInputs[] = {
     "pub(in crate::a) struct R { r#type: u8 }",
     "struct Q<T = u8, U: ?Sized + Iterator<Item = T>> { t: Box<U> }",
     "#[repr(u32)] #[cfg_attr(feature = \"x\", derive(Debug))] pub enum F { #[doc = \"a\"] A = 1 }",
+    // `try` is a name in edition 2015 crates.
+    "struct S { try: u8, r#try: u8 }",
+    "enum E { try, r#try(u8) }",
 };
 
 const char* const kImpls[] = {
@@ -47,6 +50,8 @@ const char* const kImpls[] = {
     "impl<'a> <T as X>::Y { }",
     "impl<> S { fn f(r#type: u8, t @ 1..=5: u8, &x: &u8) {} }",
     "default impl<T> Trait for T {}",
+    "impl S { pub fn try(try: u8) -> u8 { try } }",
+    "impl S { fn iter(&self) -> impl Iterator<Item = u32> + use<'_> { } fn all<'a, T>() -> impl Sized + use<'a, T> {} }",
 };
 
 const char* const kTraits[] = {
@@ -100,9 +105,14 @@ TEST(Structs, FieldKindsAndVisibility) {
       {"pub(self) struct S(u8);", FieldsKind::Unnamed, 1, VisKind::SelfScope},
       {"pub(super) struct S();", FieldsKind::Unnamed, 0, VisKind::Super},
       {"pub(in a::b) struct S;", FieldsKind::Unit, 0, VisKind::Restricted},
+      // `$vis:vis` fragments, empty ones too.
+      {"$[pub] struct S;", FieldsKind::Unit, 0, VisKind::Public},
+      {"$[] struct S(u8);", FieldsKind::Unnamed, 1, VisKind::Inherited},
+      {"$[pub(crate)] struct S { a: u32 }", FieldsKind::Named, 1, VisKind::Crate},
+      {"$[$[pub(in a::b)]] struct S;", FieldsKind::Unit, 0, VisKind::Restricted},
   };
   for (const Case& tc : cases) {
-    auto s = parse_item_struct(lexed(tc.source));
+    auto s = parse_item_struct(testing::numbered(tc.source).stream);
     ASSERT_TRUE(s.ok()) << tc.source;
     EXPECT_EQ(s->fields.kind, tc.kind) << tc.source;
     EXPECT_EQ(s->fields.fields.size(), tc.fields) << tc.source;
@@ -117,6 +127,13 @@ TEST(Structs, FieldKindsAndVisibility) {
   ASSERT_TRUE(w.ok());
   EXPECT_EQ(w->fields.fields[0].vis.kind, VisKind::Public);
   EXPECT_EQ(w->fields.fields[0].ty->kind(), TypeKind::Tuple);
+  // A field's fragments: a visibility and a type, or a type alone.
+  auto f = parse_item_struct(testing::numbered("struct F($[pub] $[u8], $[(u8, u8)]);").stream);
+  ASSERT_TRUE(f.ok()) << f.error().messages()[0].text;
+  EXPECT_EQ(f->fields.fields[0].vis.kind, VisKind::Public);
+  EXPECT_EQ(debug(*f->fields.fields[0].ty), "(path u8)");
+  EXPECT_EQ(f->fields.fields[1].vis.kind, VisKind::Inherited);
+  EXPECT_EQ(f->fields.fields[1].ty->kind(), TypeKind::Tuple);
   // Raw field names keep their raw flag.
   auto r = parse_item_struct(lexed("struct R { r#type: u8 }"));
   ASSERT_TRUE(r.ok());
@@ -383,6 +400,185 @@ TEST(Generics, ParametersBoundsDefaultsAndWhere) {
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().messages()[0].text, "expected one of: lifetime, identifier, `const`");
   EXPECT_EQ(n.at(bad.error().messages()[0].start), "1@3");
+}
+
+// ---- Macro fragments ----
+
+// One item, a type definition or an impl block, as a case's picker reads it.
+struct ParsedItem {
+  std::optional<DeriveInput> def;
+  std::optional<ItemImpl> impl;
+
+  const Field& field(size_t i = 0) const {
+    const auto* s = def->as_struct();
+    return s->fields.fields[i];
+  }
+  const Signature& sig() const { return impl->items[0].fn()->sig; }
+};
+
+PResult<ParsedItem> parse_item(const TokenStream& stream) {
+  ParsedItem out;
+  if (!stream.empty() && stream[0].is_ident("impl")) {
+    out.impl = TOVARAN_TRY(parse_item_impl(stream));
+  } else {
+    out.def = TOVARAN_TRY(parse_derive_input(stream));
+  }
+  return out;
+}
+
+// What a case looks at: a node's structure and its tokens.
+struct Picked {
+  std::string structure;
+  TokenSlice slice;
+};
+
+Picked picked(const Type& t) { return {debug(t), t.slice}; }
+Picked picked(const Expr& e) { return {debug(e), e.slice}; }
+Picked picked(const Pat& p) { return {debug(p), p.slice}; }
+Picked picked(const Path& p) { return {debug(p), p.slice}; }
+
+const Type& arg_type(const Type& t, size_t i = 0) {
+  return *t.path()->path.segments.back().arguments.angle()->args[i].ty;
+}
+
+// A fragment (`$[...]`, an invisible group) in each position where the
+// macros read a type, an expression, a path or a pattern is read as what it
+// holds: the node has the structure of the same item written out, and its
+// spans are those of the first and last token inside. A type, expression
+// or pattern has the group as its tokens (so it prints back in it); a path
+// has the tokens inside.
+TEST(InvisibleGroups, ReadAsWhatTheyHoldInEveryPosition) {
+  constexpr bool kGroup = true, kInside = false;
+  struct Case {
+    const char* position;
+    const char* source;
+    Picked (*pick)(const ParsedItem&);
+    const char* first;
+    const char* last;
+    bool tokens_are_the_group = kGroup;
+  } cases[] = {
+      {"field type", "struct S { a: $[Vec<u8>] }",
+       [](const ParsedItem& p) { return picked(*p.field().ty); }, "Vec@6", ">@9"},
+      {"tuple field type", "struct S(pub $[u32]);",
+       [](const ParsedItem& p) { return picked(*p.field().ty); }, "u32@5", "u32@5"},
+      {"generic argument", "struct S { a: Vec<$[Address]> }",
+       [](const ParsedItem& p) { return picked(arg_type(*p.field().ty)); }, "Address@8",
+       "Address@8"},
+      {"fragment in a fragment", "struct S { a: $[Option<$[Vec<u8>]>] }",
+       [](const ParsedItem& p) { return picked(arg_type(*p.field().ty)); }, "Vec@9", ">@12"},
+      {"around a fragment", "struct S { a: $[Option<$[Vec<u8>]>] }",
+       [](const ParsedItem& p) { return picked(*p.field().ty); }, "Option@6", ">@13"},
+      {"path type", "struct S { a: Option<$[crate::m::T]> }",
+       [](const ParsedItem& p) { return picked(arg_type(*p.field().ty)); }, "crate@8", "T@14"},
+      {"tuple element", "struct S { a: (u32, $[Address]) }",
+       [](const ParsedItem& p) { return picked(*p.field().ty->tuple()->elems[1]); },
+       "Address@9", "Address@9"},
+      {"reference", "struct S<'a> { a: &'a $[[u8]] }",
+       [](const ParsedItem& p) { return picked(*p.field().ty->reference()->elem); }, "[@13",
+       "[@13"},
+      {"array element", "struct S { a: [$[u8]; $[32]] }",
+       [](const ParsedItem& p) { return picked(*p.field().ty->as<TypeArray>()->elem); },
+       "u8@7", "u8@7"},
+      {"array length", "struct S { a: [$[u8]; $[32]] }",
+       [](const ParsedItem& p) { return picked(*p.field().ty->as<TypeArray>()->len); },
+       "32@10", "32@10"},
+      {"constant generic argument", "struct S { a: BytesN<$[32]> }",
+       [](const ParsedItem& p) {
+         return picked(*p.field().ty->path()->path.segments[0].arguments.angle()->args[0].expr);
+       },
+       "32@8", "32@8"},
+      {"bound path", "struct S<T: $[a::Clone]> { t: T }",
+       [](const ParsedItem& p) {
+         return picked(p.def->generics().params[0].type()->bounds[0].trait()->path);
+       },
+       "a@6", "Clone@9", kInside},
+      {"discriminant", "enum E { A = $[1], B = $[-2] }",
+       [](const ParsedItem& p) { return picked(*p.def->as_enum()->variants[1].discriminant->expr); },
+       "-@11", "2@12"},
+      {"self type", "impl $[C] {}", [](const ParsedItem& p) { return picked(*p.impl->self_ty); },
+       "C@2", "C@2"},
+      {"self type path", "impl $[a::C<u8>] {}",
+       [](const ParsedItem& p) { return picked(*p.impl->self_ty); }, "a@2", ">@8"},
+      {"trait path", "impl $[a::Counter] for C {}",
+       [](const ParsedItem& p) { return picked(p.impl->trait_ref->path); }, "a@2", "Counter@5",
+       kInside},
+      {"trait path from the crate root", "impl $[::a::Counter] for C {}",
+       [](const ParsedItem& p) { return picked(p.impl->trait_ref->path); }, ":@2", "Counter@7",
+       kInside},
+      {"argument type", "impl C { fn f(x: $[u32]) -> $[Vec<u32>] {} }",
+       [](const ParsedItem& p) { return picked(*p.sig().inputs[0].typed()->ty); }, "u32@9",
+       "u32@9"},
+      {"output type", "impl C { fn f(x: $[u32]) -> $[Vec<u32>] {} }",
+       [](const ParsedItem& p) { return picked(*p.sig().output); }, "Vec@13", ">@16"},
+      {"argument pattern", "impl C { fn f($[(a, b)]: (u32, u32)) {} }",
+       [](const ParsedItem& p) { return picked(*p.sig().inputs[0].typed()->pat); }, "(@7",
+       "(@7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.position) + ": " + c.source);
+    auto n = testing::numbered(c.source);
+    ASSERT_TRUE(n.ok);
+    auto item = parse_item(n.stream);
+    ASSERT_TRUE(item.ok()) << item.error().messages()[0].text;
+    auto written_out = parse_item(testing::flattened(n.stream));
+    ASSERT_TRUE(written_out.ok()) << written_out.error().messages()[0].text;
+    Picked got = c.pick(item.value());
+    EXPECT_EQ(got.structure, c.pick(written_out.value()).structure);
+    EXPECT_EQ(got.slice.is_invisible_group(), c.tokens_are_the_group)
+        << tokens::print(got.slice.tokens());
+    EXPECT_EQ(n.at(got.slice.first_span()), c.first);
+    EXPECT_EQ(n.at(got.slice.last_span()), c.last);
+  }
+}
+
+// An error inside a fragment is reported at the token inside; only an empty
+// fragment, which has none, is reported at itself.
+TEST(InvisibleGroups, ErrorsPointInsideTheGroup) {
+  struct Case {
+    const char* source;
+    const char* message;
+    const char* at;
+  } cases[] = {
+      {"struct S { a: $[u32 u8] }", "unexpected token", "u8@7"},
+      {"struct S { a: $[] }", "unexpected end of input, expected type", "None@5"},
+      {"struct S { a: u32 $[b: u8] }", "expected `,`", "b@7"},
+      {"enum E { A = $[1 +] }", "unexpected end of input, expected expression", "None@5"},
+      {"impl $[&C] for D {}", "expected a trait path", "&@2"},
+      {"impl C { fn f(x: $[u32 = 1]) {} }", "unexpected token", "=@10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto n = testing::numbered(c.source);
+    auto item = parse_item(n.stream);
+    ASSERT_FALSE(item.ok());
+    EXPECT_EQ(item.error().messages()[0].text, c.message);
+    EXPECT_EQ(n.at(item.error().messages()[0].start), c.at);
+  }
+}
+
+// Fragments nested in fragments at a tuple field's start: a visibility, or
+// a type that the visibility's reading looks into first.
+TEST(Items, NestedFragmentsUpToTheBudgetParseAndDeeperIsAnError) {
+  auto tuple_struct = [](TokenStream field) {
+    tokens::TokenStreamBuilder item;
+    item.append(lexed("struct S"))
+        .push(tokens::make_group(tokens::Delimiter::Parenthesis, std::move(field)))
+        .append(lexed(";"));
+    return item.build();
+  };
+  testing::expect_budget_holds(
+      {
+          {"$[$[pub]] u8", 1,
+           [](size_t n) {
+             tokens::TokenStreamBuilder field;
+             field.append(testing::nested_groups(tokens::Delimiter::None, "pub", n))
+                 .append(lexed("u8"));
+             return field.build();
+           }},
+          {"$[$[u8]]", 1,
+           [](size_t n) { return testing::nested_groups(tokens::Delimiter::None, "u8", n); }},
+      },
+      [&](const TokenStream& field) { return parse_item_struct(tuple_struct(field)); });
 }
 
 TEST(Items, NestingBeyondTheBudgetIsAnError) {

@@ -126,10 +126,13 @@ PResult<Unit> parse_rest_segments(Cursor& c, PathStyle style, Path& path) {
   return Unit{};
 }
 
-// A constant generic argument: a literal, a negated literal or a block.
+// A constant generic argument: a literal, a negated literal or a block,
+// also as a fragment (`BytesN<$n>`); a fragment that starts otherwise is
+// read as a type, as a name written there is.
 bool peek_const_argument(const Cursor& c) {
-  return peek_lit(c) || c.peek_group(Delimiter::Brace) ||
-         (c.peek_punct("-") && c.peek_literal(1));
+  Cursor at = inside_invisible_groups(c);
+  return peek_lit(at) || at.peek_group(Delimiter::Brace) ||
+         (at.peek_punct("-") && at.peek_literal(1));
 }
 
 PResult<GenericArgument> parse_generic_argument(Cursor& c) {
@@ -177,6 +180,31 @@ PResult<GenericArgument> parse_generic_argument(Cursor& c) {
   return arg;
 }
 
+bool peek_precise_capture(const Cursor& c) { return c.peek_keyword("use") && c.peek_punct("<", 1); }
+
+// `use<'a, T, Self>`, a trailing comma allowed; the parameters are kept in
+// their two kinds, their order only in the tokens.
+PResult<PreciseCapture> parse_precise_capture(Cursor& c) {
+  uint32_t start = c.pos();
+  PreciseCapture capture;
+  c.skip(2);  // use <
+  while (!c.peek_punct(">")) {
+    Lookahead look(c);
+    if (look.lifetime()) {
+      capture.lifetimes.push_back(TOVARAN_TRY(parse_lifetime(c)));
+    } else if (look.ident() || look.keyword("Self")) {
+      capture.names.push_back(*c.next().ident());
+    } else {
+      return Err{look.error()};
+    }
+    if (c.peek_punct(">")) break;
+    TOVARAN_TRY(c.expect_punct(","));
+  }
+  c.skip();  // >
+  capture.slice = c.since(start);
+  return capture;
+}
+
 PResult<TraitBound> parse_trait_bound(Cursor& c) {
   uint32_t start = c.pos();
   TraitBound bound;
@@ -191,15 +219,23 @@ PResult<TraitBound> parse_trait_bound(Cursor& c) {
 }  // namespace
 
 bool peek_path_start(const Cursor& c, PathStyle style) {
-  if (c.peek_punct("::")) return true;
-  if (style != PathStyle::Mod && c.peek_punct("<")) return true;
-  return peek_segment(c, style);
+  Cursor at = inside_invisible_groups(c);
+  if (at.peek_punct("::")) return true;
+  if (style != PathStyle::Mod && at.peek_punct("<")) return true;
+  return peek_segment(at, style);
 }
 
 PResult<Unit> parse_path_into(Cursor& c, PathStyle style, Path& path) {
   DepthGuard depth(c);
   if (depth.exceeded()) return Err{c.too_deep()};
   uint32_t start = c.pos();
+  if (c.peek_group(Delimiter::None)) {
+    // A fragment (`$p:path`) is the whole path, tokens and all: the
+    // compiler continues no fragment with more segments.
+    Cursor inner = c.enter(*c.next().group());
+    TOVARAN_TRY(parse_path_into(inner, style, path));
+    return inner.expect_end();
+  }
   if (c.peek_punct("::")) {
     c.skip(2);
     path.leading_colon = true;
@@ -271,7 +307,7 @@ PResult<AngleBracketedArgs> parse_angle_bracketed_args(Cursor& c) {
 }
 
 bool peek_bound_start(const Cursor& c) {
-  return c.peek_lifetime() || c.peek_punct("?") || c.peek_punct("~") ||
+  return c.peek_lifetime() || peek_precise_capture(c) || c.peek_punct("?") || c.peek_punct("~") ||
          c.peek_group(Delimiter::Parenthesis) || c.peek_keyword("for") ||
          peek_path_start(c, PathStyle::Type);
 }
@@ -283,6 +319,8 @@ PResult<TypeParamBound> parse_type_param_bound(Cursor& c) {
   TypeParamBound bound;
   if (c.peek_lifetime()) {
     bound.value = TOVARAN_TRY(parse_lifetime(c));
+  } else if (peek_precise_capture(c)) {
+    bound.value = TOVARAN_TRY(parse_precise_capture(c));
   } else if (c.peek_group(Delimiter::Parenthesis)) {
     Cursor inner = c.enter(*c.next().group());
     TraitBound trait = TOVARAN_TRY(parse_trait_bound(inner));
@@ -378,6 +416,13 @@ std::string debug_args(const AngleBracketedArgs& args) {
 
 std::string debug(const TypeParamBound& bound) {
   if (auto* l = bound.lifetime()) return "'" + l->ident.text;
+  if (auto* capture = bound.capture()) {
+    std::string out = "use<";
+    for (const Lifetime& l : capture->lifetimes) out += "'" + l.ident.text + ",";
+    for (const tokens::Ident& name : capture->names) out += name.printed() + ",";
+    if (out.back() == ',') out.pop_back();
+    return out + ">";
+  }
   const TraitBound& t = *bound.trait();
   std::string out;
   if (!t.lifetimes.empty()) {

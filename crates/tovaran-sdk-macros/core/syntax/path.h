@@ -58,6 +58,11 @@ struct PathSegment {
   TokenSlice slice;
 };
 
+// A path from a macro fragment (`$p:path`) is the path its invisible group
+// holds, and its tokens are those inside: a path has no precedence that the
+// group would keep, and its tokens are then always its own (a leading `::`
+// is `slice[0]` and `slice[1]`). A type or an expression that is a path
+// keeps the group as its tokens (Type, Expr).
 struct Path {
   bool leading_colon = false;
   std::vector<PathSegment> segments;
@@ -93,12 +98,21 @@ struct TraitBound {
   TokenSlice slice;
 };
 
+// `use<'a, T>` of `impl Trait + use<'a, T>`: the generic parameters an
+// opaque type captures, lifetimes and names (`Self` among them).
+struct PreciseCapture {
+  std::vector<Lifetime> lifetimes;
+  std::vector<tokens::Ident> names;
+  TokenSlice slice;  // `use` to `>`
+};
+
 struct TypeParamBound {
-  std::variant<TraitBound, Lifetime> value;
+  std::variant<TraitBound, Lifetime, PreciseCapture> value;
   TokenSlice slice;
 
   const TraitBound* trait() const { return std::get_if<TraitBound>(&value); }
   const Lifetime* lifetime() const { return std::get_if<Lifetime>(&value); }
+  const PreciseCapture* capture() const { return std::get_if<PreciseCapture>(&value); }
 };
 
 enum class GenericArgumentKind : uint8_t {

@@ -18,7 +18,9 @@
 namespace tovaran::syntax::testing {
 
 // Token k in pre-order gets span handle k + 1 and origin k; handle 0 stays
-// the call site. `names[k]` is "text@k" ("(@k" for a group).
+// the call site. `names[k]` is "text@k" ("(@k" for a group, "None@k" for an
+// invisible one). In the source, `$[...]` is an invisible group around what
+// the brackets hold, as a macro_rules fragment (`$t:ty`) arrives.
 struct Numbered {
   tokens::TokenStream stream;
   std::vector<std::string> names;
@@ -33,6 +35,25 @@ struct Numbered {
 };
 
 namespace detail {
+
+// `$` before a bracket group becomes an invisible group of the brackets'
+// content, at every depth.
+inline tokens::TokenStream fragments(const tokens::TokenStream& in) {
+  std::vector<tokens::TokenTree> trees;
+  for (size_t i = 0; i < in.size(); ++i) {
+    const tokens::TokenTree& t = in[i];
+    const tokens::Group* next = i + 1 < in.size() ? in[i + 1].group() : nullptr;
+    if (t.is_punct('$') && next && next->delimiter == tokens::Delimiter::Bracket) {
+      trees.push_back(tokens::make_group(tokens::Delimiter::None, fragments(next->stream)));
+      ++i;
+    } else if (const tokens::Group* g = t.group()) {
+      trees.push_back(tokens::make_group(g->delimiter, fragments(g->stream), g->span));
+    } else {
+      trees.push_back(t);
+    }
+  }
+  return tokens::TokenStream(std::move(trees));
+}
 
 inline tokens::TokenStream renumber(const tokens::TokenStream& in, Numbered& out) {
   std::vector<tokens::TokenTree> trees;
@@ -63,8 +84,26 @@ inline Numbered numbered(std::string_view source) {
     out.ok = false;
     return out;
   }
-  out.stream = detail::renumber(lexed.value(), out);
+  out.stream = detail::renumber(detail::fragments(lexed.value()), out);
   return out;
+}
+
+// The stream with every invisible group replaced by what it holds: the
+// same source written out without macro fragments.
+inline tokens::TokenStream flattened(const tokens::TokenStream& in) {
+  std::vector<tokens::TokenTree> trees;
+  for (const tokens::TokenTree& t : in) {
+    const tokens::Group* g = t.group();
+    if (g && g->delimiter == tokens::Delimiter::None) {
+      for (const tokens::TokenTree& inner : flattened(g->stream)) trees.push_back(inner);
+    } else if (g) {
+      trees.push_back(tokens::TokenTree(
+          tokens::Group{g->delimiter, flattened(g->stream), g->span}, t.origin()));
+    } else {
+      trees.push_back(t);
+    }
+  }
+  return tokens::TokenStream(std::move(trees));
 }
 
 // Wraps a stream in one invisible group, as a macro_rules fragment arrives.

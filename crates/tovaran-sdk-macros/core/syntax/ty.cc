@@ -188,10 +188,12 @@ PResult<Unit> parse_type_into(Cursor& c, bool allow_plus, Type& out) {
     return Unit{};
   };
   if (c.peek_group(Delimiter::None)) {
+    // A fragment: the type inside, whose tokens are the whole group.
     Cursor inner = c.enter(*c.next().group());
-    Ptr<Type> elem = TOVARAN_TRY(parse_type_ptr(inner));
+    TOVARAN_TRY(parse_type_into(inner, true, out));
     TOVARAN_TRY(inner.expect_end());
-    return done(TypeGroup{std::move(elem)});
+    out.slice = c.since(start);
+    return Unit{};
   }
   if (c.peek_group(Delimiter::Parenthesis)) return take(parse_paren_type(c, allow_plus, start));
   if (c.peek_group(Delimiter::Bracket)) return take(parse_bracket_type(c, start));
@@ -317,7 +319,6 @@ struct TypeDebug {
     if (t.output) out += " -> " + debug(*t.output);
     return out + ")";
   }
-  std::string operator()(const TypeGroup& t) const { return "(group " + debug(*t.elem) + ")"; }
   std::string operator()(const TypeImplTrait& t) const {
     return "(impl " + debug_bounds(t.bounds) + ")";
   }

@@ -35,10 +35,6 @@ struct TypeBareFn {
   Ptr<Type> output;  // null without `->`
 };
 
-struct TypeGroup {
-  Ptr<Type> elem;
-};
-
 struct TypeImplTrait {
   std::vector<TypeParamBound> bounds;
 };
@@ -93,8 +89,12 @@ enum class TypeKind : uint8_t {
 #undef TOVARAN_TYPE_KIND
 };
 
+// A type from a macro fragment (`$t:ty`) is read as the type its invisible
+// group holds: its node is that type's, while its tokens are the group, so
+// that the type printed back keeps its group and no precedence around it
+// can change. Its spans are those of the tokens inside (TokenSlice).
 struct Type {
-  std::variant<TypeArray, TypeBareFn, TypeGroup, TypeImplTrait, TypeInfer, TypeMacro, TypeNever,
+  std::variant<TypeArray, TypeBareFn, TypeImplTrait, TypeInfer, TypeMacro, TypeNever,
                TypeParen, TypePath, TypePtr, TypeReference, TypeSlice, TypeTraitObject, TypeTuple>
       value;
   TokenSlice slice;

@@ -68,6 +68,12 @@ const TypeCase kTypes[] = {
     {"dyn ?Sized", TypeKind::TraitObject, "(dyn ?Sized)"},
     {"impl Iterator<Item = u8> + 'a", TypeKind::ImplTrait,
      "(impl Iterator<Item=(path u8)> + 'a)"},
+    {"impl Iterator<Item = u32> + use<'_>", TypeKind::ImplTrait,
+     "(impl Iterator<Item=(path u32)> + use<'_>)"},
+    {"impl use<'a, T, Self> + Sized", TypeKind::ImplTrait, "(impl use<'a,T,Self> + Sized)"},
+    {"impl Sized + use<>", TypeKind::ImplTrait, "(impl Sized + use<>)"},
+    {"impl Sized + use<'a, T,>", TypeKind::ImplTrait, "(impl Sized + use<'a,T>)"},
+    {"&(impl Sized + use<>)", TypeKind::Reference, "(ref (paren (impl Sized + use<>)))"},
     {"!", TypeKind::Never, "!"},
     {"_", TypeKind::Infer, "_"},
     {"my_macro!(u8)", TypeKind::Macro, "(macro my_macro!)"},
@@ -172,12 +178,28 @@ TEST(TypeTokens, GenericArgumentKinds) {
   for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(args[i].kind, expected[i]) << i;
 }
 
-TEST(TypeTokens, InvisibleGroupIsItsOwnKind) {
-  auto inner = tokens::lex("Vec<u8>").value();
-  auto ty = parse_type(testing::invisible(inner));
-  ASSERT_TRUE(ty.ok());
-  EXPECT_EQ(ty->kind(), TypeKind::Group);
-  EXPECT_EQ(debug(*ty), "(group (path Vec<(path u8)>))");
+// A fragment's type is the type it holds, and binds as one: a trait object
+// in a fragment may stand where written out it would need parentheses.
+TEST(TypeTokens, InvisibleGroupIsTheTypeItHolds) {
+  struct Case {
+    const char* source;
+    TypeKind kind;
+    const char* structure;
+  } cases[] = {
+      {"$[Vec<u8>]", TypeKind::Path, "(path Vec<(path u8)>)"},
+      {"$[$[$[u8]]]", TypeKind::Path, "(path u8)"},
+      {"&$[dyn A + B]", TypeKind::Reference, "(ref (dyn A + B))"},
+      {"*const $[A + B]", TypeKind::Ptr, "(ptr const (bare A + B))"},
+      {"fn() -> $[impl A + B]", TypeKind::BareFn, "(fn () -> (impl A + B))"},
+      {"$[Vec<u8>]", TypeKind::Path, "(path Vec<(path u8)>)"},
+  };
+  for (const auto& c : cases) {
+    auto n = testing::numbered(c.source);
+    auto ty = parse_type(n.stream);
+    ASSERT_TRUE(ty.ok()) << c.source << ": " << ty.error().messages()[0].text;
+    EXPECT_EQ(ty->kind(), c.kind) << c.source;
+    EXPECT_EQ(debug(*ty), c.structure) << c.source;
+  }
 }
 
 struct ErrorCase {

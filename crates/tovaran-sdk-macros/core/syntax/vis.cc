@@ -8,6 +8,19 @@ using tokens::Delimiter;
 PResult<Visibility> parse_visibility(Cursor& c) {
   Visibility vis;
   uint32_t start = c.pos();
+  if (c.peek_group(Delimiter::None)) {
+    // A `$vis:vis` fragment: an invisible group that holds a visibility and
+    // nothing else, or nothing at all. Any other group is what follows.
+    DepthGuard depth(c);
+    if (depth.exceeded()) return Err{c.too_deep()};
+    Cursor inner = c.enter(*c.peek()->group());
+    Visibility held = TOVARAN_TRY(parse_visibility(inner));
+    if (inner.eof()) {
+      c.skip();
+      held.slice = c.since(start);
+      return held;
+    }
+  }
   if (!c.peek_keyword("pub")) {
     vis.slice = c.since(start);
     return vis;

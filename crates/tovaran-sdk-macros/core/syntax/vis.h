@@ -19,7 +19,7 @@ enum class VisKind : uint8_t {
 struct Visibility {
   VisKind kind = VisKind::Inherited;
   Path path;  // Restricted: the path after `in`
-  TokenSlice slice;  // empty when inherited
+  TokenSlice slice;  // empty when inherited, unless an empty fragment's group
 
   // Plain `pub`, without a restriction.
   bool is_public() const { return kind == VisKind::Public; }
@@ -28,7 +28,8 @@ struct Visibility {
 };
 
 // Always succeeds when nothing is written; `pub (A, B)` in a tuple field is
-// plain `pub` followed by a type.
+// plain `pub` followed by a type. A `$vis:vis` fragment, in its invisible
+// group, is read as the visibility it holds.
 [[nodiscard]] PResult<Visibility> parse_visibility(Cursor& c);
 
 }  // namespace tovaran::syntax
