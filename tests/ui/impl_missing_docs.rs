@@ -4,9 +4,10 @@
 #![deny(warnings)]
 #![deny(missing_docs)]
 
-use tovaran_sdk::{contract, contractclient, contractimpl, contractmeta, Env};
+use tovaran_sdk::{contract, contractclient, contractimpl, contractmeta, contractmetabuiltin, Env};
 
 contractmeta!(key = "desc", val = "documented");
+contractmetabuiltin!();
 
 /// The contract.
 #[contract]

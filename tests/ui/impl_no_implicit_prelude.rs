@@ -6,9 +6,12 @@
 #[no_implicit_prelude]
 pub mod bare {
     use ::tovaran_sdk;
-    use ::tovaran_sdk::{contract, contractclient, contractimpl, contractmeta, Address, Env};
+    use ::tovaran_sdk::{
+        contract, contractclient, contractimpl, contractmeta, contractmetabuiltin, Address, Env,
+    };
 
     contractmeta!(key = "desc", val = "no prelude");
+    contractmetabuiltin!();
 
     #[contract]
     pub struct Con;

@@ -1,5 +1,5 @@
 // A contract impl block may implement a trait named by any path, imported
-// or not: its wrappers call each method through the trait, reached from the
+// or not, with generic arguments or without: its wrappers call each method through the trait, reached from the
 // wrapper module as the self type is. `count` would be taken for
 // `Iterator::count` if the call went through the type alone.
 #![deny(warnings)]
@@ -10,6 +10,10 @@ pub mod traits {
     pub trait Counter {
         fn tally(env: Env, a: u32) -> u32;
         fn count(env: Env) -> u32;
+    }
+
+    pub trait Imported {
+        fn imported(a: u32) -> u32;
     }
 
     pub trait Generic<T> {
@@ -24,6 +28,7 @@ pub mod traits {
 }
 
 pub mod app {
+    use crate::traits::Imported;
     use tovaran_sdk::{contract, contractimpl, Env};
 
     #[contract]
@@ -42,6 +47,13 @@ pub mod app {
     #[contractimpl]
     impl super::traits::Generic<u32> for Con {
         fn pick(_env: Env, a: u32) -> u32 {
+            a
+        }
+    }
+
+    #[contractimpl]
+    impl Imported for Con {
+        fn imported(a: u32) -> u32 {
             a
         }
     }
@@ -70,6 +82,6 @@ pub mod app {
     }
 
     pub fn calls(client: &ConClient<'_>) -> u32 {
-        client.tally(&1) + client.count() + client.pick(&2) + client.local(&3) + client.name(&4)
+        client.tally(&1) + client.count() + client.pick(&2) + client.local(&3) + client.name(&4) + client.imported(&5)
     }
 }
