@@ -453,7 +453,6 @@ TEST(ContractClient, GenericParametersAreAnErrorAtThem) {
       {"impl<X> C<X> { pub fn f() {} }", {0}},
       {"trait T<'a> { fn f<'b>(a: u32); }", {}},
   };
-  const std::string text = "contract functions and their impl blocks cannot be generic";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     Expanded e = expand_client("name = \"TClient\"", c.item);
@@ -463,11 +462,9 @@ TEST(ContractClient, GenericParametersAreAnErrorAtThem) {
       EXPECT_EQ(tokens::print(e.out.value()).find("compile_error"), std::string::npos);
       continue;
     }
-    std::vector<CompileError> want;
-    for (int k : c.lists) {
-      want.push_back({text, span_of(e.item, "<", k), span_of(e.item, ">", k)});
-    }
-    EXPECT_EQ(compile_errors(e.out.value(), e.item.size()), want) << after_item(e);
+    EXPECT_EQ(compile_errors(e.out.value(), e.item.size()),
+              generic_parameter_errors(e.item, c.lists))
+        << after_item(e);
   }
 }
 

@@ -483,7 +483,6 @@ TEST(ContractImpl, GenericParametersAreAnErrorAtThem) {
       // Lifetimes alone, and a generic method that is not exported.
       {"impl<'a> Holder<'a> { pub fn f<'b>(x: u32) {} fn helper<T>() {} }", {}},
   };
-  const std::string text = "contract functions and their impl blocks cannot be generic";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     Expanded e = expand_impl("", c.item);
@@ -494,11 +493,8 @@ TEST(ContractImpl, GenericParametersAreAnErrorAtThem) {
       continue;
     }
     expect_block_at(out, 0, e.item);
-    std::vector<CompileError> want;
-    for (int k : c.lists) {
-      want.push_back({text, span_of(e.item, "<", k), span_of(e.item, ">", k)});
-    }
-    EXPECT_EQ(compile_errors(out, e.item.size()), want) << tokens::print(out);
+    EXPECT_EQ(compile_errors(out, e.item.size()), generic_parameter_errors(e.item, c.lists))
+        << tokens::print(out);
   }
 }
 
