@@ -70,7 +70,11 @@ const quote::Template kMethodPair(R"(
   }
 )");
 
-const quote::Template kArgIntoVal("$arg_name.into_val(&self.env)");
+// `self` is resolved by hygiene, like a local: it keeps the call site's
+// span, which sees the method's receiver even where the type's span comes
+// from a `macro_rules!` fragment.
+const quote::Template kArgIntoVal(
+    "<_ as $crate_path::IntoVal<$crate_path::Env, $crate_path::Val>>::into_val($arg_name, &$self.env)");
 
 // What the symbol of a long name is built with at run time.
 const quote::Template kSelfEnv("&self.env");
@@ -97,7 +101,10 @@ Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
     }
     const syntax::PatType* typed = inputs[i].typed();
     arg_into_vals.push_back(TOVARAN_TRY(kArgIntoVal.expand(
-        quote::Bindings().set("arg_name", tokens::TokenTree(name.value())),
+        quote::Bindings()
+            .set("crate_path", crate_path)
+            .set("arg_name", tokens::TokenTree(name.value()))
+            .set("self", tokens::make_ident("self")),
         typed && typed->ty ? typed->ty->first_span() : tokens::Span::call_site())));
     args.push_back(fn_arg_make_ref(inputs[i]));
   }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,14 +119,14 @@ TEST(DeriveClientImpl, MethodPairFollowsTheTemplate) {
         pub fn add(&self, a: &u32, b: &Bytes) -> u32 {
             use ::core::ops::Not;
             use sdk::{IntoVal, FromVal};
-            let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env)],);
             res
         }
         #[doc = " Adds."]
         #[allow(clippy::too_many_arguments)]
         pub fn try_add(&self, a: &u32, b: &Bytes) -> ::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, ::core::result::Result<MyError, sdk::InvokeError> > {
             use sdk::{IntoVal, FromVal};
-            let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env)],);
             res
         }
     }
@@ -146,16 +147,16 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
       {"fn f(env: Env);", {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],"}, {}},
       {"fn f(env: &Env);", {"pub fn f(&self,) -> ()"}, {}},
       {"fn f(e: &mut my::Env, x: u32);",
-       {"pub fn f(&self, x: &u32) -> ()", "sdk::vec![&self.env, x.into_val(&self.env)],"},
+       {"pub fn f(&self, x: &u32) -> ()", "sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(x, &self.env)],"},
        {}},
       // Only a leading environment is dropped.
       {"fn f(x: u32, env: Env);",
        {"pub fn f(&self, x: &u32, env: &Env)",
-        "sdk::vec![&self.env, x.into_val(&self.env), env.into_val(&self.env)],"},
+        "sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(x, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(env, &self.env)],"},
        {}},
       {"fn f(a: &Bytes, b: &mut Vec<u32>, mut c: u32);",
        {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, c: &u32)",
-        "a.into_val(&self.env), b.into_val(&self.env), c.into_val(&self.env)"},
+        "<_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(c, &self.env)"},
        {}},
       {"fn f() -> u32;", {"-> u32 {", "::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal"}, {}},
       {"fn transfer_from();",
@@ -259,6 +260,15 @@ TEST(DeriveClientImpl, ConversionsCarryTheSpanOfTheirType) {
   EXPECT_EQ(span_of(o, "try_invoke_contract"), span_of(item.tokens, "f64"));
   EXPECT_EQ(span_of(o, "Error"), span_of(item.tokens, "f64"));
   EXPECT_EQ(span_of(o, "core"), Span::call_site());
+  // `self` is resolved like a local: every one sits at the call site, where
+  // the receiver is, also inside the conversions.
+  std::function<void(const TokenStream&)> each_self = [&](const TokenStream& s) {
+    for (const TokenTree& t : s) {
+      if (t.is_ident("self")) EXPECT_EQ(t.span(), Span::call_site());
+      if (const auto* g = t.group()) each_self(g->stream);
+    }
+  };
+  each_self(o);
 }
 
 TEST(DeriveClientImpl, ArgumentErrorsOfAllFunctionsAreTheWholeOutput) {
