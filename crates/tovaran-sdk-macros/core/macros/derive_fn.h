@@ -3,7 +3,6 @@
 // the names an impl block gives its wrappers.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,7 +31,8 @@ namespace tovaran::macros {
 // order: receivers, and argument types that do not map to spec types.
 using PubFn = Result<tokens::TokenStream, tokens::Errors>;
 
-// A method name that makes no module name (a raw identifier) fails the
+// The module carries the method's attributes that suit it (attrs_for). A
+// method name that makes no module name (a raw identifier) fails the
 // expansion. The conversions of each argument and of the result carry the
 // span of its type, where the compiler reports a type that has none.
 [[nodiscard]] Result<PubFn, tokens::Failure> derive_pub_fn(
