@@ -71,7 +71,11 @@ tokens::TokenStream reach_from_wrapper(const syntax::Path& path) {
   size_t from = 0;
   if (path.leading_colon) {
     // The user's own `::`: how it resolves is the user's edition's business.
-    b.push(path.slice[0]).push(path.slice[1]);
+    if (path.slice.size() >= 2 && path.slice[0].is_punct(':') && path.slice[1].is_punct(':')) {
+      b.push(path.slice[0]).push(path.slice[1]);
+    } else {
+      push_path_sep(b);
+    }
   } else if (keyword && (first.text == "crate" || first.text == "$crate")) {
   } else if (keyword && first.text == "self" && path.segments.size() > 1) {
     push_path_sep(b.push(tokens::make_ident("super", first.span)));
