@@ -3,11 +3,10 @@
 //! or has the wrong shape, this file stops compiling; the tests then check
 //! that the shapes behave, through the host and across contracts.
 
-// The generated items carry lints of their own shape: the lone `;` where a
-// wrapper has no trait to import, imports a given item does not use, the
-// environment parameter of conversions that do not need it, and exported
-// wrappers that only a WebAssembly host calls.
-#![allow(redundant_semicolons, unused_imports, unused_variables, dead_code)]
+// The generated items carry lints of their own shape: imports a given item
+// does not use, the environment parameter of conversions that do not need
+// it, and exported wrappers that only a WebAssembly host calls.
+#![allow(unused_imports, unused_variables, dead_code)]
 
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
@@ -360,15 +359,16 @@ impl Pinger for Calc {
 pub mod __div {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).div` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
-            &<super::Calc>::div(env.clone(), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
+            &<super::Calc>::div(::core::clone::Clone::clone(&env), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
             &env
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).div` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "div")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -381,8 +381,8 @@ pub mod __div {
 pub mod __fill {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).fill` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
             &<super::Calc>::fill(&env, <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
@@ -390,6 +390,7 @@ pub mod __fill {
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).fill` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "fill")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -402,8 +403,8 @@ pub mod __fill {
 pub mod __act {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).act` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
             &<super::Calc>::act(<_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0))),
@@ -411,6 +412,7 @@ pub mod __act {
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).act` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "act")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -423,15 +425,16 @@ pub mod __act {
 pub mod __boom {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).boom` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, ) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
-            &<super::Calc>::boom(env.clone(), ),
+            &<super::Calc>::boom(::core::clone::Clone::clone(&env), ),
             &env
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).boom` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "boom")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, ) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -444,15 +447,16 @@ pub mod __boom {
 pub mod __transfer_from {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).transfer_from` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val, arg_2: tovaran_sdk::Val) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
-            &<super::Calc>::transfer_from(env.clone(), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_2))),
+            &<super::Calc>::transfer_from(::core::clone::Clone::clone(&env), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_2))),
             &env
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).transfer_from` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "transfer_from")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val, arg_2: tovaran_sdk::Val) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -465,15 +469,16 @@ pub mod __transfer_from {
 pub mod __ping {
     use super::*;
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).ping` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, ) -> tovaran_sdk::Val {
-        use super::Pinger;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
-            &<super::Calc>::ping(),
+            &<super::Calc as super::Pinger>::ping(),
             &env
         )
     }
     #[deprecated(note = "use `CalcClient::new(&env, &contract_id).ping` instead")]
+    #[allow(clippy::too_many_arguments)]
     #[cfg_attr(target_family = "wasm", export_name = "ping")]
     pub extern "C" fn invoke_raw_extern(env: tovaran_sdk::Env, ) -> tovaran_sdk::Val {
         #[allow(deprecated)]
@@ -508,8 +513,8 @@ pub struct CalcClient<'a> {
 impl<'a> CalcClient<'a> {
     pub fn new(env: &tovaran_sdk::Env, address: &tovaran_sdk::Address) -> Self {
         Self {
-            env: env.clone(),
-            address: address.clone(),
+            env: ::core::clone::Clone::clone(env),
+            address: ::core::clone::Clone::clone(address),
             _phantom: core::marker::PhantomData,
         }
     }
@@ -519,34 +524,34 @@ impl<'a> CalcClient<'a> {
     pub fn div(&self, a: &u32, b: &u32) -> u32 {
         use core::ops::Not;
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("div"); SYMBOL }, tovaran_sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("div"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(a, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(b, &self.env)],);
         res
     }
     pub fn try_div(&self, a: &u32, b: &u32) -> Result<Result<u32, <u32 as tovaran_sdk::TryFromVal<tovaran_sdk::Env, tovaran_sdk::Val>>::Error>, Result<CalcError, tovaran_sdk::InvokeError> > {
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("div"); SYMBOL }, tovaran_sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("div"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(a, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(b, &self.env)],);
         res
     }
     pub fn fill(&self, order: &Order, level: &Level) -> Pair {
         use core::ops::Not;
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("fill"); SYMBOL }, tovaran_sdk::vec![&self.env, order.into_val(&self.env), level.into_val(&self.env)],);
+        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("fill"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(order, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(level, &self.env)],);
         res
     }
     pub fn try_fill(&self, order: &Order, level: &Level) -> Result<Result<Pair, <Pair as tovaran_sdk::TryFromVal<tovaran_sdk::Env, tovaran_sdk::Val>>::Error>, Result<tovaran_sdk::Error, tovaran_sdk::InvokeError> > {
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("fill"); SYMBOL }, tovaran_sdk::vec![&self.env, order.into_val(&self.env), level.into_val(&self.env)],);
+        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("fill"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(order, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(level, &self.env)],);
         res
     }
     pub fn act(&self, action: &Action) -> Action {
         use core::ops::Not;
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("act"); SYMBOL }, tovaran_sdk::vec![&self.env, action.into_val(&self.env)],);
+        let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("act"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(action, &self.env)],);
         res
     }
     pub fn try_act(&self, action: &Action) -> Result<Result<Action, <Action as tovaran_sdk::TryFromVal<tovaran_sdk::Env, tovaran_sdk::Val>>::Error>, Result<tovaran_sdk::Error, tovaran_sdk::InvokeError> > {
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("act"); SYMBOL }, tovaran_sdk::vec![&self.env, action.into_val(&self.env)],);
+        let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: tovaran_sdk::Symbol = tovaran_sdk::Symbol::short("act"); SYMBOL }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(action, &self.env)],);
         res
     }
     pub fn boom(&self, ) -> u32 {
@@ -563,12 +568,12 @@ impl<'a> CalcClient<'a> {
     pub fn transfer_from(&self, from: &Address, to: &Address, amount: &i128) -> i128 {
         use core::ops::Not;
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.invoke_contract(&self.address, &{ tovaran_sdk::Symbol::new(&self.env, "transfer_from") }, tovaran_sdk::vec![&self.env, from.into_val(&self.env), to.into_val(&self.env), amount.into_val(&self.env)],);
+        let res = self.env.invoke_contract(&self.address, &{ tovaran_sdk::Symbol::new(&self.env, "transfer_from") }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(from, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(to, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(amount, &self.env)],);
         res
     }
     pub fn try_transfer_from(&self, from: &Address, to: &Address, amount: &i128) -> Result<Result<i128, <i128 as tovaran_sdk::TryFromVal<tovaran_sdk::Env, tovaran_sdk::Val>>::Error>, Result<CalcError, tovaran_sdk::InvokeError> > {
         use tovaran_sdk::{IntoVal, FromVal};
-        let res = self.env.try_invoke_contract(&self.address, &{ tovaran_sdk::Symbol::new(&self.env, "transfer_from") }, tovaran_sdk::vec![&self.env, from.into_val(&self.env), to.into_val(&self.env), amount.into_val(&self.env)],);
+        let res = self.env.try_invoke_contract(&self.address, &{ tovaran_sdk::Symbol::new(&self.env, "transfer_from") }, tovaran_sdk::vec![&self.env, <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(from, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(to, &self.env), <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(amount, &self.env)],);
         res
     }
     pub fn ping(&self, ) -> () {
@@ -597,11 +602,11 @@ impl Proxy {
 pub mod __relay {
     use super::*;
     #[deprecated(note = "use `ProxyClient::new(&env, &contract_id).relay` instead")]
+    #[allow(clippy::too_many_arguments)]
     pub fn invoke_raw(env: tovaran_sdk::Env, arg_0: tovaran_sdk::Val, arg_1: tovaran_sdk::Val, arg_2: tovaran_sdk::Val) -> tovaran_sdk::Val {
-        ;
         <_ as tovaran_sdk::IntoVal<tovaran_sdk::Env, tovaran_sdk::Val>>::into_val(
             #[allow(deprecated)]
-            &<super::Proxy>::relay(env.clone(), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_2))),
+            &<super::Proxy>::relay(::core::clone::Clone::clone(&env), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1)), <_ as tovaran_sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as tovaran_sdk::TryFromValForContractFn<tovaran_sdk::Env, tovaran_sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_2))),
             &env
         )
     }

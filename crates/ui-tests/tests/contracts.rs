@@ -3,12 +3,11 @@
 //! host through its generated wrappers and called back through the client
 //! type that the macros generate.
 
-// The generated code carries lints of its own shape: the lone `;` of a
-// wrapper without a trait to import, imports a given method does not use,
-// and exported wrappers that only a WebAssembly host calls. The contract
-// takes environments it does not need, and the probe trait below has to
-// be named like the methods it stands in for.
-#![allow(redundant_semicolons, unused_imports, unused_variables, dead_code, non_snake_case, improper_ctypes_definitions)]
+// The generated code carries lints of its own shape: imports a given
+// method does not use, and exported wrappers that only a WebAssembly host
+// calls. The contract takes environments it does not need, and the probe
+// trait below has to be named like the methods it stands in for.
+#![allow(unused_imports, unused_variables, dead_code, non_snake_case, improper_ctypes_definitions)]
 
 use tovaran_sdk::{
     contract, contractimpl, symbol_short, Address, Bytes, BytesN, Env, Error, InvokeError, String, Symbol, Val, Vec,
@@ -285,4 +284,42 @@ fn every_function_has_its_spec_static() {
         assert_eq!(&bytes[at + 4..at + 4 + name_len], name.as_bytes());
     }
     assert_eq!(__SPEC_XDR_FN_ADD, Calc::spec_xdr_add());
+}
+
+pub mod counting {
+    pub trait Counter {
+        fn count(env: tovaran_sdk::Env) -> u32;
+    }
+}
+
+#[contract]
+pub struct Tally;
+
+// Not exported, and named like the trait's method: a call through the type
+// alone would pick this one.
+impl Tally {
+    fn count(env: Env) -> u32 {
+        99
+    }
+}
+
+#[contractimpl]
+impl crate::counting::Counter for Tally {
+    fn count(env: Env) -> u32 {
+        5
+    }
+}
+
+#[test]
+fn a_trait_method_is_called_through_its_trait() {
+    #[allow(deprecated)]
+    fn tally_contract(env: &Env, func: &str, args: &[Val]) -> Val {
+        match (func, args) {
+            ("count", &[]) => __count::invoke_raw(env.clone()),
+            _ => panic!("no function {}", func),
+        }
+    }
+    let env = Env::new();
+    let address = env.register(tally_contract);
+    assert_eq!(TallyClient::new(&env, &address).count(), 5);
 }

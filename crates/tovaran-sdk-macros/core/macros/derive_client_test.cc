@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,16 +32,19 @@ TEST(DeriveClientType, StructAndConstructor) {
   EXPECT_EQ(tokens::print(out.value()), reprinted(R"(
     #[doc = "CalcClient is a client for calling the contract defined in \"Calc\"."]
     pub struct CalcClient<'a> {
+        #[doc = " The environment the contract is called in."]
         pub env: sdk::Env,
+        #[doc = " The address of the contract."]
         pub address: sdk::Address,
         #[doc(hidden)]
         _phantom: ::core::marker::PhantomData<&'a ()>,
     }
     impl<'a> CalcClient<'a> {
+        #[doc = " A client calling the contract at `address` in `env`."]
         pub fn new(env: &sdk::Env, address: &sdk::Address) -> Self {
             Self {
-                env: env.clone(),
-                address: address.clone(),
+                env: ::core::clone::Clone::clone(env),
+                address: ::core::clone::Clone::clone(address),
                 _phantom: ::core::marker::PhantomData,
             }
         }
@@ -111,16 +115,18 @@ TEST(DeriveClientImpl, MethodPairFollowsTheTemplate) {
   EXPECT_EQ(tokens::print(out.value()), reprinted(R"(
     impl<'a> TClient<'a> {
         #[doc = " Adds."]
+        #[allow(clippy::too_many_arguments)]
         pub fn add(&self, a: &u32, b: &Bytes) -> u32 {
             use ::core::ops::Not;
             use sdk::{IntoVal, FromVal};
-            let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            let res = self.env.invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env)],);
             res
         }
         #[doc = " Adds."]
+        #[allow(clippy::too_many_arguments)]
         pub fn try_add(&self, a: &u32, b: &Bytes) -> ::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal<sdk::Env, sdk::Val>>::Error>, ::core::result::Result<MyError, sdk::InvokeError> > {
             use sdk::{IntoVal, FromVal};
-            let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, a.into_val(&self.env), b.into_val(&self.env)],);
+            let res = self.env.try_invoke_contract(&self.address, &{ #[allow(deprecated)] const SYMBOL: sdk::Symbol = sdk::Symbol::short("add"); SYMBOL }, sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env)],);
             res
         }
     }
@@ -141,16 +147,16 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
       {"fn f(env: Env);", {"pub fn f(&self,) -> ()", "sdk::vec![&self.env,],"}, {}},
       {"fn f(env: &Env);", {"pub fn f(&self,) -> ()"}, {}},
       {"fn f(e: &mut my::Env, x: u32);",
-       {"pub fn f(&self, x: &u32) -> ()", "sdk::vec![&self.env, x.into_val(&self.env)],"},
+       {"pub fn f(&self, x: &u32) -> ()", "sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(x, &self.env)],"},
        {}},
       // Only a leading environment is dropped.
       {"fn f(x: u32, env: Env);",
        {"pub fn f(&self, x: &u32, env: &Env)",
-        "sdk::vec![&self.env, x.into_val(&self.env), env.into_val(&self.env)],"},
+        "sdk::vec![&self.env, <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(x, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(env, &self.env)],"},
        {}},
       {"fn f(a: &Bytes, b: &mut Vec<u32>, mut c: u32);",
        {"pub fn f(&self, a: &Bytes, b: &mut Vec<u32>, c: &u32)",
-        "a.into_val(&self.env), b.into_val(&self.env), c.into_val(&self.env)"},
+        "<_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(a, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(b, &self.env), <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(c, &self.env)"},
        {}},
       {"fn f() -> u32;", {"-> u32 {", "::core::result::Result<::core::result::Result<u32, <u32 as sdk::TryFromVal"}, {}},
       {"fn transfer_from();",
@@ -169,8 +175,18 @@ TEST(DeriveClientImpl, ArgumentSymbolAndResultForms) {
         "&compile_error! { \"symbol bad char: encountered 35, supported range "
         "[a-zA-Z0-9_]\" }"},
        {"try_r#type"}},
-      // Attributes are copied onto both methods.
-      {"#[cfg(test)] fn f();", {"#[cfg(test)] pub fn f(", "#[cfg(test)] pub fn try_f("}, {}},
+      // The attributes valid on a function are copied onto both methods;
+      // without doc comments of its own each method gets one.
+      {"#[cfg(test)] fn f();",
+       {"#[cfg(test)] #[doc = \" Calls the contract function `f`.\"] "
+        "#[allow(clippy::too_many_arguments)] pub fn f(",
+        "#[cfg(test)] #[doc = \" Calls the contract function `f`, with its failures as values.\"] "
+        "#[allow(clippy::too_many_arguments)] pub fn try_f("},
+       {}},
+      {"#[inline] #[unsafe(no_mangle)] #[must_use] #[expect(unused)] /** D. */ fn f();",
+       {"#[inline] #[must_use] #[doc = \" D. \"] #[allow(clippy::too_many_arguments)] pub fn f(",
+        "#[inline] #[must_use] #[doc = \" D. \"] #[allow(clippy::too_many_arguments)] pub fn try_f("},
+       {"no_mangle", "expect", "Calls the contract"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fn);
@@ -226,6 +242,33 @@ TEST(DeriveClientImpl, NamesKeepTheirInputSpans) {
   EXPECT_EQ(span_of(o, "who", 0), span_of(item.tokens, "who"));  // parameter
   EXPECT_EQ(span_of(o, "who", 1), span_of(item.tokens, "who"));  // argument
   EXPECT_EQ(span_of(o, "C"), Span::call_site());
+}
+
+// Where the compiler reports a type without a conversion: the argument's
+// conversion and the call that converts the result carry the span of the
+// type, and so does the `try_` method's conversion error type, which starts
+// with `<`; the `::core` paths stay at the call site.
+TEST(DeriveClientImpl, ConversionsCarryTheSpanOfTheirType) {
+  Item item;
+  parse_into(item, "trait T { fn f(a: usize, b: &Bytes) -> Result<f64, E>; }");
+  auto out = derive_client_impl(sdk(), "C", item.fns);
+  ASSERT_TRUE(out.ok());
+  const TokenStream& o = out.value();
+  EXPECT_EQ(span_of(o, "into_val", 0), span_of(item.tokens, "usize"));
+  EXPECT_EQ(span_of(o, "into_val", 1), span_of(item.tokens, "&"));
+  EXPECT_EQ(span_of(o, "invoke_contract"), span_of(item.tokens, "f64"));
+  EXPECT_EQ(span_of(o, "try_invoke_contract"), span_of(item.tokens, "f64"));
+  EXPECT_EQ(span_of(o, "Error"), span_of(item.tokens, "f64"));
+  EXPECT_EQ(span_of(o, "core"), Span::call_site());
+  // `self` is resolved like a local: every one sits at the call site, where
+  // the receiver is, also inside the conversions.
+  std::function<void(const TokenStream&)> each_self = [&](const TokenStream& s) {
+    for (const TokenTree& t : s) {
+      if (t.is_ident("self")) EXPECT_EQ(t.span(), Span::call_site());
+      if (const auto* g = t.group()) each_self(g->stream);
+    }
+  };
+  each_self(o);
 }
 
 TEST(DeriveClientImpl, ArgumentErrorsOfAllFunctionsAreTheWholeOutput) {
@@ -406,6 +449,33 @@ TEST(ContractClient, NameThatIsNoIdentifierFailsTheExpansion) {
   Expanded e = expand_client("name = \"1x\", impl_only", "trait T { fn f(_: u32); }");
   ASSERT_TRUE(e.out.ok());
   EXPECT_TRUE(token_errors(e.out.value(), e.item.size()).has_value());
+}
+
+// Generic parameters other than lifetimes, on the trait or on a function,
+// are an error spanning them after the item as received.
+TEST(ContractClient, GenericParametersAreAnErrorAtThem) {
+  struct Case {
+    const char* item;
+    std::vector<int> lists;  // the k-th `<` to the k-th `>` of the item, for each error
+  } cases[] = {
+      {"trait T { fn f<X>(a: u32); }", {0}},
+      {"trait T<const N: usize> { fn f(a: u32); fn g<'a, X: Copy>(); }", {0, 1}},
+      {"impl<X> C<X> { pub fn f() {} }", {0}},
+      {"trait T<'a> { fn f<'b>(a: u32); }", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_client("name = \"TClient\"", c.item);
+    ASSERT_TRUE(e.out.ok());
+    expect_item_first(e);
+    if (c.lists.empty()) {
+      EXPECT_EQ(tokens::print(e.out.value()).find("compile_error"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(compile_errors(e.out.value(), e.item.size()),
+              generic_parameter_errors(e.item, c.lists))
+        << after_item(e);
+  }
 }
 
 TEST(ContractClient, ArgumentAndItemFailuresAreTheWholeOutput) {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "macros/attrs.h"
 #include "macros/map_type.h"
 #include "macros/syntax_ext.h"
 #include "quote/template.h"
@@ -12,24 +13,26 @@ namespace tovaran::macros {
 
 namespace {
 
-// The lone `;` after the optional trait import is part of the shape: the
-// body reads the same with and without a trait.
+// The conversions of the arguments and the result are templates of their
+// own: each is expanded with the span of its type, so that a type without
+// a conversion is reported there. The SDK's path keeps its spans.
 const quote::Template kWrapper(R"(
   #[doc(hidden)]
   $( $attr )*
   pub mod $module {
       use super::*;
       #[deprecated(note = $note)]
+      #[allow(clippy::too_many_arguments)]
       pub fn invoke_raw(env: $crate_path::Env, $( $arg: $crate_path::Val ),*) -> $crate_path::Val {
-          $( use super::$trait_name )?;
-          <_ as $crate_path::IntoVal<$crate_path::Env, $crate_path::Val>>::into_val(
+          $into_val(
               #[allow(deprecated)]
-              &$call($env_call $( <_ as $crate_path::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as $crate_path::TryFromValForContractFn<$crate_path::Env, $crate_path::Val>>::try_from_val_for_contract_fn(&env, &$arg)) ),*),
+              &$call($env_call $( $arg_from_val ),*),
               &env
           )
       }
       #[deprecated(note = $note)]
       #[cfg_attr(target_family = "wasm", export_name = $export_name)]
+      #[allow(clippy::too_many_arguments)]
       pub extern "C" fn invoke_raw_extern(env: $crate_path::Env, $( $arg: $crate_path::Val ),*) -> $crate_path::Val {
           #[allow(deprecated)]
           invoke_raw(env, $( $arg ),*)
@@ -38,21 +41,67 @@ const quote::Template kWrapper(R"(
   }
 )");
 
-const quote::Template kCallPath("<super::$self_ty>::$method");
-const quote::Template kRootedCallPath("<$self_ty>::$method");
+const quote::Template kArgFromVal(R"(
+  <_ as $crate_path::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as $crate_path::TryFromValForContractFn<$crate_path::Env, $crate_path::Val>>::try_from_val_for_contract_fn(&$env, &$arg))
+)");
+const quote::Template kResultIntoVal(
+    "<_ as $crate_path::IntoVal<$crate_path::Env, $crate_path::Val>>::into_val");
+
+const quote::Template kCallPath("<$self_ty>::$method");
+const quote::Template kTraitCallPath("<$self_ty as $trait_path>::$method");
 const quote::Template kEnvByRef("&env,");
-const quote::Template kEnvByValue("env.clone(),");
+const quote::Template kEnvByValue("::core::clone::Clone::clone(&env),");
+
+tokens::TokenStreamBuilder& push_path_sep(tokens::TokenStreamBuilder& b) {
+  return b.push(tokens::make_punct(':', tokens::Spacing::Joint))
+      .push(tokens::make_punct(':', tokens::Spacing::Alone));
+}
+
+// The wrapper module sits one level below the impl block. A path from the
+// crate root, from an extern crate or from a `macro_rules!` crate
+// (`crate::`, `::`, `$crate::`) reaches the item from there as it is;
+// `self::x` becomes `super::x`; any other path, `super::` included, gets
+// `super::` in front. The segments are the parsed ones, so a path that
+// arrived in an invisible group is rebuilt from what the group holds.
+tokens::TokenStream reach_from_wrapper(const syntax::Path& path) {
+  tokens::TokenStreamBuilder b;
+  if (path.segments.empty()) return path.tokens();
+  const tokens::Ident& first = path.segments.front().ident;
+  const bool keyword = !first.raw && !path.leading_colon;
+  size_t from = 0;
+  if (path.leading_colon) {
+    // The user's own `::`: how it resolves is the user's edition's business.
+    if (path.slice.size() >= 2 && path.slice[0].is_punct(':') && path.slice[1].is_punct(':')) {
+      b.push(path.slice[0]).push(path.slice[1]);
+    } else {
+      push_path_sep(b);
+    }
+  } else if (keyword && (first.text == "crate" || first.text == "$crate")) {
+  } else if (keyword && first.text == "self" && path.segments.size() > 1) {
+    push_path_sep(b.push(tokens::make_ident("super", first.span)));
+    from = 1;
+  } else {
+    push_path_sep(b.push(tokens::make_ident("super")));
+  }
+  for (size_t i = from; i < path.segments.size(); ++i) {
+    if (i > from) push_path_sep(b);
+    b.append(path.segments[i].slice.tokens());
+  }
+  return b.build();
+}
+
+// A self type that is no plain path (a reference, a tuple, a qualified
+// path) gets `super::` in front of its tokens: such blocks do not make
+// callable contracts, and the compiler says so at the type.
+tokens::TokenStream self_type_from_wrapper(const syntax::Type& self_ty) {
+  const syntax::TypePath* p = self_ty.path();
+  if (p && !p->qself) return reach_from_wrapper(p->path);
+  tokens::TokenStreamBuilder b;
+  push_path_sep(b.push(tokens::make_ident("super")));
+  return b.append(self_ty.tokens()).build();
+}
 
 }  // namespace
-
-std::optional<tokens::Ident> impl_trait_name(const syntax::ItemImpl& block) {
-  if (!block.trait_ref) return std::nullopt;
-  const syntax::Path& path = block.trait_ref->path;
-  if (path.leading_colon || path.segments.size() != 1 || !path.segments[0].arguments.is_none()) {
-    return std::nullopt;
-  }
-  return path.segments[0].ident;
-}
 
 std::string impl_client_name(const syntax::Type& self_ty) {
   const syntax::TypePath* p = self_ty.path();
@@ -60,33 +109,20 @@ std::string impl_client_name(const syntax::Type& self_ty) {
   return p->path.segments.back().ident.printed() + "Client";
 }
 
-// The wrapper module sits one level below the impl block. A path from the
-// crate root or from an extern crate (`crate::`, `::`) reaches the type from
-// there as it is; `self::x` becomes `super::x`; any other path, `super::`
-// included, gets `super::` in front.
-tokens::Expansion impl_call_path(const syntax::Type& self_ty, const tokens::Ident& method) {
-  tokens::TokenStream ty = self_ty.tokens();
-  const quote::Template* call = &kCallPath;
-  if (const syntax::TypePath* p = self_ty.path(); p && !p->qself && !p->path.segments.empty()) {
-    const tokens::Ident& first = p->path.segments.front().ident;
-    if (p->path.leading_colon || (!first.raw && first.text == "crate")) {
-      call = &kRootedCallPath;
-    } else if (!first.raw && first.text == "self" && ty.size() > 3 && ty[1].is_punct(':') &&
-               ty[2].is_punct(':')) {
-      ty = ty.slice(3, ty.size());
-    }
-  }
-  return call->expand(
-      quote::Bindings().set("self_ty", std::move(ty)).set("method", tokens::TokenTree(method)));
+tokens::Expansion impl_call_path(const syntax::ItemImpl& block, const tokens::Ident& method) {
+  quote::Bindings b;
+  b.set("self_ty", self_type_from_wrapper(*block.self_ty)).set("method", tokens::TokenTree(method));
+  if (!block.trait_ref) return kCallPath.expand(b);
+  return kTraitCallPath.expand(b.set("trait_path", reach_from_wrapper(block.trait_ref->path)));
 }
 
 Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_path,
                                              const tokens::TokenStream& call,
-                                             const tokens::Ident& ident,
                                              std::span<const syntax::Attribute> attrs,
-                                             std::span<const syntax::FnArg> inputs,
-                                             const std::optional<tokens::Ident>& trait_name,
+                                             const syntax::Signature& sig,
                                              std::string_view client_name) {
+  const tokens::Ident& ident = sig.ident;
+  std::span<const syntax::FnArg> inputs = sig.inputs;
   bool env_by_ref = false;
   bool has_env = !inputs.empty() && is_env_arg(inputs.front(), &env_by_ref);
   std::span<const syntax::FnArg> wrapped = has_env ? inputs.subspan(1) : inputs;
@@ -94,16 +130,24 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
 
   tokens::Errors errors;
   std::vector<tokens::TokenTree> args;
+  std::vector<tokens::TokenStream> arg_from_vals;
   args.reserve(wrapped.size());
+  const tokens::TokenTree env = tokens::make_ident("env");
   for (size_t i = 0; i < wrapped.size(); ++i) {
     const syntax::FnArg& arg = wrapped[i];
+    args.push_back(tokens::make_ident("arg_" + std::to_string(i)));
     if (arg.receiver()) {
       errors.add(arg.first_span(), "self argument not supported");
-    } else if (auto mapped = map_type(*arg.typed()->ty, name == kCheckAuth && i == 0);
-               !mapped.ok()) {
-      errors.append(mapped.error());
+      continue;
     }
-    args.push_back(tokens::make_ident("arg_" + std::to_string(i)));
+    const syntax::Type& ty = *arg.typed()->ty;
+    if (auto mapped = map_type(ty, name == kCheckAuth && i == 0); !mapped.ok()) {
+      errors.append(mapped.error());
+      continue;
+    }
+    arg_from_vals.push_back(TOVARAN_TRY(kArgFromVal.expand(
+        quote::Bindings().set("crate_path", crate_path).set("env", env).set("arg", args.back()),
+        ty.first_span())));
   }
   if (!errors.empty()) return PubFn(Err{std::move(errors)});
 
@@ -114,26 +158,22 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
   if (has_env) {
     env_call = TOVARAN_TRY((env_by_ref ? kEnvByRef : kEnvByValue).expand(quote::Bindings()));
   }
-  std::optional<tokens::TokenStream> trait;
-  if (trait_name) {
-    tokens::TokenStreamBuilder b;
-    trait = b.push(tokens::TokenTree(*trait_name)).build();
-  }
-  std::vector<tokens::TokenStream> attr_tokens;
-  attr_tokens.reserve(attrs.size());
-  for (const syntax::Attribute& a : attrs) attr_tokens.push_back(a.tokens());
+  tokens::TokenStream into_val = TOVARAN_TRY(
+      kResultIntoVal.expand(quote::Bindings().set("crate_path", crate_path),
+                            sig.output ? sig.output->first_span() : tokens::Span::call_site()));
 
-  tokens::TokenStream out =
-      TOVARAN_TRY(kWrapper.expand(quote::Bindings()
-                                      .set("crate_path", crate_path)
-                                      .list("attr", std::move(attr_tokens))
-                                      .set("module", std::move(module))
-                                      .set("note", tokens::make_string_literal(note))
-                                      .set("export_name", tokens::make_string_literal(name))
-                                      .trees("arg", std::move(args))
-                                      .optional("trait_name", std::move(trait))
-                                      .set("call", call)
-                                      .set("env_call", std::move(env_call))));
+  tokens::TokenStream out = TOVARAN_TRY(
+      kWrapper.expand(quote::Bindings()
+                          .set("crate_path", crate_path)
+                          .list("attr", attrs_for(attrs, AttrTarget::WrapperModule))
+                          .set("module", std::move(module))
+                          .set("note", tokens::make_string_literal(note))
+                          .set("export_name", tokens::make_string_literal(name))
+                          .trees("arg", std::move(args))
+                          .list("arg_from_val", std::move(arg_from_vals))
+                          .set("into_val", std::move(into_val))
+                          .set("call", call)
+                          .set("env_call", std::move(env_call))));
   return PubFn(std::move(out));
 }
 

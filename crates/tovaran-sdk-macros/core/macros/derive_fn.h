@@ -3,7 +3,6 @@
 // the names an impl block gives its wrappers.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,30 +14,30 @@
 
 namespace tovaran::macros {
 
-// The implemented trait when it is named by one plain identifier (no `::`
-// before it, no generic arguments); none for an inherent impl.
-[[nodiscard]] std::optional<tokens::Ident> impl_trait_name(const syntax::ItemImpl& block);
-
 // The last segment of a path self type followed by "Client"; "Client" for
 // any other self type.
 [[nodiscard]] std::string impl_client_name(const syntax::Type& self_ty);
 
-// `<super::$self_ty>::$method`: how a wrapper module reaches its method;
-// `<$self_ty>::$method` for a self type beginning with `crate::` or `::`,
-// and `self::` becomes `super::`.
-[[nodiscard]] tokens::Expansion impl_call_path(const syntax::Type& self_ty,
+// How a wrapper module, one level below the impl block, calls `method`:
+// `<super::$self_ty>::$method` for an inherent impl and `<super::$self_ty as
+// super::$trait>::$method` for a trait impl, whatever the trait's path. A
+// path from the crate root, an extern crate or a `macro_rules!` crate
+// (`crate::`, `::`, `$crate::`) stays as it is, and `self::` becomes
+// `super::`; the paths are built from their parsed segments.
+[[nodiscard]] tokens::Expansion impl_call_path(const syntax::ItemImpl& block,
                                                const tokens::Ident& method);
 
 // The wrapper module of one method, or that method's errors in parameter
 // order: receivers, and argument types that do not map to spec types.
 using PubFn = Result<tokens::TokenStream, tokens::Errors>;
 
-// A method name that makes no module name (a raw identifier) fails the
-// expansion.
+// The module carries the method's attributes that suit it (attrs_for). A
+// method name that makes no module name (a raw identifier) fails the
+// expansion. The conversions of each argument and of the result carry the
+// span of its type, where the compiler reports a type that has none.
 [[nodiscard]] Result<PubFn, tokens::Failure> derive_pub_fn(
     const tokens::TokenStream& crate_path, const tokens::TokenStream& call,
-    const tokens::Ident& ident, std::span<const syntax::Attribute> attrs,
-    std::span<const syntax::FnArg> inputs, const std::optional<tokens::Ident>& trait_name,
+    std::span<const syntax::Attribute> attrs, const syntax::Signature& sig,
     std::string_view client_name);
 
 }  // namespace tovaran::macros

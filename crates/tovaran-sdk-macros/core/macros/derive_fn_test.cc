@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,32 +30,6 @@ syntax::ItemImpl parse_impl(const TokenStream& item) {
 }
 
 // ---- the values an impl block gives its wrappers ----
-
-TEST(ImplValues, TraitName) {
-  struct Case {
-    const char* item;
-    const char* trait;  // null: none
-  } cases[] = {
-      {"impl MyTrait for Contract {}", "MyTrait"},
-      {"impl r#MyTrait for Contract {}", "r#MyTrait"},
-      {"impl other::MyTrait for Contract {}", nullptr},
-      {"impl ::MyTrait for Contract {}", nullptr},
-      {"impl MyTrait<T> for Contract {}", nullptr},
-      {"impl Fn() for Contract {}", nullptr},
-      {"impl Contract {}", nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
-    syntax::ItemImpl block = parse_impl(input(c.item));
-    std::optional<tokens::Ident> name = impl_trait_name(block);
-    if (!c.trait) {
-      EXPECT_FALSE(name.has_value());
-    } else {
-      ASSERT_TRUE(name.has_value());
-      EXPECT_EQ(name->printed(), c.trait);
-    }
-  }
-}
 
 TEST(ImplValues, ClientName) {
   struct Case {
@@ -81,7 +56,7 @@ TEST(ImplValues, CallPathKeepsTheInputTokens) {
   TokenStream item = input("impl my::Contract<u8> { pub fn add() {} }");
   syntax::ItemImpl block = parse_impl(item);
   const tokens::Ident& method = block.items[0].fn()->sig.ident;
-  auto call = impl_call_path(*block.self_ty, method);
+  auto call = impl_call_path(block, method);
   ASSERT_TRUE(call.ok());
   // The self type's closing `>` is its own token, apart from the generated one.
   EXPECT_EQ(tokens::print(call.value()), reprinted("<super::my::Contract<u8> >::add"));
@@ -90,7 +65,7 @@ TEST(ImplValues, CallPathKeepsTheInputTokens) {
   EXPECT_EQ(call.value().trees().back().span(), span_of(item, "add"));
 }
 
-TEST(ImplValues, CallPathReachesTheSelfTypeFromTheWrapperModule) {
+TEST(ImplValues, CallPathReachesTheSelfTypeAndTraitFromTheWrapperModule) {
   struct Case {
     const char* item;
     const char* call;
@@ -101,20 +76,49 @@ TEST(ImplValues, CallPathReachesTheSelfTypeFromTheWrapperModule) {
       {"impl super::super::app::Contract {}", "<super::super::super::app::Contract>::f"},
       {"impl self::Contract {}", "<super::Contract>::f"},
       {"impl self::app::Contract<u8> {}", "<super::app::Contract<u8> >::f"},
+      {"impl app::Contract::<u8> {}", "<super::app::Contract::<u8> >::f"},
       {"impl crate::app::Contract {}", "<crate::app::Contract>::f"},
       {"impl ::other::Contract {}", "< ::other::Contract>::f"},
+      {"impl $crate::Contract {}", "< $crate::Contract>::f"},
       // Only the keywords count: a raw `r#self` is an ordinary name.
       {"impl r#selfish::Contract {}", "<super::r#selfish::Contract>::f"},
-      {"impl T for <A as B>::Contract {}", "<super:: <A as B>::Contract>::f"},
+      {"impl T for <A as B>::Contract {}", "<super:: <A as B>::Contract as super::T>::f"},
+      // A trait impl calls through the trait, whatever its path, reached
+      // the same way.
+      {"impl Counter for Contract {}", "<super::Contract as super::Counter>::f"},
+      {"impl r#Counter for Contract {}", "<super::Contract as super::r#Counter>::f"},
+      {"impl traits::Counter for Contract {}", "<super::Contract as super::traits::Counter>::f"},
+      {"impl self::Counter for self::Contract {}", "<super::Contract as super::Counter>::f"},
+      {"impl super::Counter for Contract {}", "<super::Contract as super::super::Counter>::f"},
+      {"impl crate::traits::Counter for crate::Contract {}",
+       "<crate::Contract as crate::traits::Counter>::f"},
+      {"impl ::other::Counter for Contract {}", "<super::Contract as ::other::Counter>::f"},
+      {"impl Counter<u8, N> for Contract {}", "<super::Contract as super::Counter<u8, N> >::f"},
   };
   const tokens::Ident method = *tokens::make_ident("f").ident();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item);
     syntax::ItemImpl block = parse_impl(input(c.item));
-    auto call = impl_call_path(*block.self_ty, method);
+    auto call = impl_call_path(block, method);
     ASSERT_TRUE(call.ok());
     EXPECT_EQ(tokens::print(call.value()), reprinted(c.call));
   }
+}
+
+// A `self::` that becomes `super::` keeps its place in the source; the
+// segments are the input trees.
+TEST(ImplValues, CallPathSegmentsAreTheInputTrees) {
+  TokenStream item = input("impl self::Counter for app::Contract {}");
+  syntax::ItemImpl block = parse_impl(item);
+  auto call = impl_call_path(block, *tokens::make_ident("f").ident());
+  ASSERT_TRUE(call.ok());
+  const TokenStream& out = call.value();
+  ASSERT_EQ(tokens::print(out), reprinted("<super::app::Contract as super::Counter>::f"));
+  EXPECT_EQ(out[1].span(), Span::call_site());     // the `super` put in front
+  EXPECT_EQ(out[4].origin(), item[6].origin());    // app
+  EXPECT_EQ(out[7].origin(), item[9].origin());    // Contract
+  EXPECT_EQ(out[9].span(), span_of(item, "self"));  // `super` for `self`
+  EXPECT_EQ(out[12].origin(), item[4].origin());   // Counter
 }
 
 // ---- one method ----
@@ -133,10 +137,9 @@ Method method(std::string_view src) {
 Result<PubFn, tokens::Failure> wrap(const Method& m, size_t index = 0,
                                     std::string_view crate = "sdk") {
   const syntax::ImplItemFn* fn = m.block.items.at(index).fn();
-  auto call = impl_call_path(*m.block.self_ty, fn->sig.ident);
+  auto call = impl_call_path(m.block, fn->sig.ident);
   EXPECT_TRUE(call.ok());
-  return derive_pub_fn(tokens::lex(crate).value(), call.value(), fn->sig.ident, fn->attrs,
-                       fn->sig.inputs, impl_trait_name(m.block),
+  return derive_pub_fn(tokens::lex(crate).value(), call.value(), fn->attrs, fn->sig,
                        impl_client_name(*m.block.self_ty));
 }
 
@@ -150,16 +153,17 @@ TEST(DerivePubFn, ModuleFollowsTheTemplate) {
     pub mod __add {
         use super::*;
         #[deprecated(note = "use `ContractClient::new(&env, &contract_id).add` instead")]
+        #[allow(clippy::too_many_arguments)]
         pub fn invoke_raw(env: sdk::Env, arg_0: sdk::Val, arg_1: sdk::Val) -> sdk::Val {
-            ;
             <_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val(
                 #[allow(deprecated)]
-                & <super::Contract>::add(env.clone(), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
+                & <super::Contract>::add(::core::clone::Clone::clone(&env), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0)), <_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))),
                 &env
             )
         }
         #[deprecated(note = "use `ContractClient::new(&env, &contract_id).add` instead")]
         #[cfg_attr(target_family = "wasm", export_name = "add")]
+        #[allow(clippy::too_many_arguments)]
         pub extern "C" fn invoke_raw_extern(env: sdk::Env, arg_0: sdk::Val, arg_1: sdk::Val) -> sdk::Val {
             #[allow(deprecated)]
             invoke_raw(env, arg_0, arg_1)
@@ -178,7 +182,7 @@ TEST(DerivePubFn, EnvironmentArgumentForms) {
     const char* raw_args;  // invoke_raw's parameters after `env: sdk::Env,`
     const char* forward;   // the call in invoke_raw_extern
   } cases[] = {
-      {"env: Env", "(env.clone(),)", "", "invoke_raw(env,)"},
+      {"env: Env", "(::core::clone::Clone::clone(&env),)", "", "invoke_raw(env,)"},
       {"env: &Env", "(&env,)", "", "invoke_raw(env,)"},
       {"e: &mut tovaran_sdk::Env", "(&env,)", "", "invoke_raw(env,)"},
       {"e: &'a my::Env, x: u32", "(&env, <_ as sdk::unwrap::UnwrapOptimized>", "arg_0: sdk::Val",
@@ -204,34 +208,17 @@ TEST(DerivePubFn, EnvironmentArgumentForms) {
   }
 }
 
-TEST(DerivePubFn, TraitImportStandsOnlyForAPlainTraitName) {
-  struct Case {
-    const char* item;
-    const char* body_start;
-  } cases[] = {
-      {"impl MyTrait for Contract { fn f() {} }",
-       "-> sdk::Val { use super::MyTrait; <_ as sdk::IntoVal"},
-      {"impl other::MyTrait for Contract { fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
-      {"impl MyTrait<T> for Contract { fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
-      {"impl Contract { pub fn f() {} }", "-> sdk::Val { ; <_ as sdk::IntoVal"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.item);
-    auto out = wrap(method(c.item));
-    ASSERT_TRUE(out.ok() && out->ok());
-    EXPECT_TRUE(contains(out->value(), c.body_start));
-  }
-}
-
 TEST(DerivePubFn, AttributesGoOnTheModuleAndNamesKeepTheirSpans) {
   Method m = method(R"(impl Contract {
     /// Says hi.
+    #[inline]
     #[cfg(test)]
     pub fn hi() {}
   })");
   auto out = wrap(m);
   ASSERT_TRUE(out.ok() && out->ok());
   const TokenStream& mod = out->value();
+  // `inline` means nothing on a module: it stays on the method alone.
   EXPECT_EQ(tokens::print(mod.slice(0, 9)),
             reprinted("#[doc(hidden)] #[doc = \" Says hi.\"] #[cfg(test)] pub mod __hi"));
   // The attributes are the input trees; the module name sits at the method's.
@@ -243,6 +230,54 @@ TEST(DerivePubFn, AttributesGoOnTheModuleAndNamesKeepTheirSpans) {
   auto out2 = wrap(two);
   ASSERT_TRUE(out2.ok() && out2->ok());
   EXPECT_EQ(span_of(out2->value(), "arg_0"), Span::call_site());
+}
+
+// The compiler reports a type without a conversion where the conversion's
+// first and last tokens are: at the type of the argument or result. The
+// `::core` path stays at the call site, which resolves in every edition.
+TEST(DerivePubFn, ConversionsCarryTheSpanOfTheirType) {
+  Method m = method("impl C { pub fn f(env: Env, a: u32, b: Vec<u8>) -> i64 { 1 } }");
+  auto out = wrap(m);
+  ASSERT_TRUE(out.ok() && out->ok());
+  const TokenStream& o = out->value();
+  std::string text = tokens::print(o);
+  struct Case {
+    const char* starts;  // the conversion, as printed
+    const char* type;    // the type whose span it carries
+  } cases[] = {
+      {"<_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<"
+       "sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_0))",
+       "u32"},
+      {"<_ as sdk::unwrap::UnwrapOptimized>::unwrap_optimized(<_ as sdk::TryFromValForContractFn<"
+       "sdk::Env, sdk::Val>>::try_from_val_for_contract_fn(&env, &arg_1))",
+       "Vec"},
+      {"<_ as sdk::IntoVal<sdk::Env, sdk::Val>>::into_val", "i64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.starts);
+    std::string want = reprinted(c.starts);
+    size_t at = text.find(want);
+    ASSERT_NE(at, std::string::npos) << text;
+    // The printed position back to trees: the first and last tree of the
+    // conversion among the invoke_raw body's trees.
+    bool found = false;
+    std::function<void(const TokenStream&)> visit = [&](const TokenStream& s) {
+      for (size_t i = 0; i < s.size() && !found; ++i) {
+        for (size_t j = i + 1; j <= s.size(); ++j) {
+          if (tokens::print(s.slice(i, j)) == want) {
+            EXPECT_EQ(s[i].span(), span_of(m.item, c.type));
+            EXPECT_EQ(s[j - 1].span(), span_of(m.item, c.type));
+            found = true;
+            return;
+          }
+        }
+        if (const auto* g = s[i].group()) visit(g->stream);
+      }
+    };
+    visit(o);
+    EXPECT_TRUE(found);
+  }
+  EXPECT_EQ(span_of(o, "core"), Span::call_site());
 }
 
 TEST(DerivePubFn, Errors) {
@@ -431,6 +466,35 @@ TEST(ContractImpl, ArgumentAndItemFailuresAreTheWholeOutput) {
     if (c.first_error) {
       EXPECT_EQ((*errors)[0].text, c.first_error);
     }
+  }
+}
+
+// Generic parameters other than lifetimes, on the block or on an exported
+// method, are an error spanning them; the block stays as written.
+TEST(ContractImpl, GenericParametersAreAnErrorAtThem) {
+  struct Case {
+    const char* item;
+    std::vector<int> lists;  // the k-th `<` to the k-th `>` of the item, for each error
+  } cases[] = {
+      {"impl<T> Holder<T> { pub fn f() {} }", {0}},
+      {"impl<const N: usize> Tr for Holder<N> { fn f() {} }", {0}},
+      {"impl Holder { pub fn f<T>(a: T) {} pub fn g() {} pub fn h<'a, U: Copy>() {} }", {0, 1}},
+      {"impl Tr for Holder { fn f<T>() {} }", {0}},
+      // Lifetimes alone, and a generic method that is not exported.
+      {"impl<'a> Holder<'a> { pub fn f<'b>(x: u32) {} fn helper<T>() {} }", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    Expanded e = expand_impl("", c.item);
+    ASSERT_TRUE(e.out.ok());
+    const TokenStream& out = e.out.value();
+    if (c.lists.empty()) {
+      EXPECT_EQ(tokens::print(out).find("compile_error"), std::string::npos);
+      continue;
+    }
+    expect_block_at(out, 0, e.item);
+    EXPECT_EQ(compile_errors(out, e.item.size()), generic_parameter_errors(e.item, c.lists))
+        << tokens::print(out);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "macros/attrs.h"
 #include "macros/doc.h"
 #include "macros/map_type.h"
 #include "macros/syntax_ext.h"
@@ -23,9 +24,10 @@ using xdr::ScSpecFunctionInputV0;
 using xdr::ScSpecType;
 using xdr::ScSpecTypeDef;
 
-// The function's own attributes (doc comments, `cfg`, ...) go on both the
+// The function's conditions, doc comments and lint levels go on both the
 // static and the constant function, so both exist under the same
-// conditions.
+// conditions. Both are internal to the contract's spec: hidden from its
+// documentation.
 const quote::Template kSpecFn(R"(
   #[doc(hidden)]
   #[allow(non_snake_case)]
@@ -34,6 +36,7 @@ const quote::Template kSpecFn(R"(
   $( $export #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")] )?
   pub static $static_name: [u8; $len] = $ty::$fn_name();
   impl $ty {
+      #[doc(hidden)]
       #[allow(non_snake_case)]
       $( $attr )*
       pub const fn $fn_name() -> [u8; $len] {
@@ -147,14 +150,11 @@ Result<FnSpec, tokens::Failure> derive_fn_spec(const syntax::Type& ty, const tok
 
   if (!errors.empty()) return FnSpec(Err{std::move(errors)});
 
-  std::vector<TokenStream> attr_tokens;
-  attr_tokens.reserve(attrs.size());
-  for (const syntax::Attribute& a : attrs) attr_tokens.push_back(a.tokens());
   std::vector<uint8_t> bytes = std::move(encoded).value();
   const uint64_t len = bytes.size();
   TokenStream out =
       TOVARAN_TRY(kSpecFn.expand(quote::Bindings()
-                                     .list("attr", std::move(attr_tokens))
+                                     .list("attr", attrs_for(attrs, AttrTarget::SpecItem))
                                      .flag("export", export_)
                                      .set("static_name", std::move(static_name))
                                      .set("fn_name", std::move(fn_name))

@@ -17,7 +17,8 @@ namespace tovaran::macros {
 using FnSpec = Result<tokens::TokenStream, tokens::Errors>;
 
 // `output` is null when the function declares no return type. `export_`
-// places the static in the spec section. The expansion fails when the entry
+// places the static in the spec section. Both items carry the function's
+// conditions, doc comments and lint levels (attrs_for). The expansion fails when the entry
 // nests too deep to encode, and when the function name makes no identifier
 // (a raw identifier), even if errors were found.
 [[nodiscard]] Result<FnSpec, tokens::Failure> derive_fn_spec(

@@ -353,6 +353,7 @@ TEST(ContractSpecFn, HelloEntryByteForByte) {
     #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
     pub static __SPEC_XDR_FN_HELLO: [u8; 52usize] = Contract::spec_xdr_hello();
     impl Contract {
+        #[doc(hidden)]
         #[allow(non_snake_case)]
         pub const fn spec_xdr_hello() -> [u8; 52usize] {
             *)" + lit + R"(
@@ -361,10 +362,14 @@ TEST(ContractSpecFn, HelloEntryByteForByte) {
   )"));
 }
 
+// The static and the constant function carry the conditions and doc
+// comments of the function, not what means something only on a function.
 TEST(ContractSpecFn, AttributesAndExport) {
   const char* item = R"(impl Contract {
     /// Docs.
+    #[inline]
     #[cfg(feature = "x")]
+    #[deprecated]
     pub fn f() {}
   })";
   struct Case {
@@ -388,9 +393,12 @@ TEST(ContractSpecFn, AttributesAndExport) {
                          0),
               0u)
         << text;
-    EXPECT_NE(text.find(reprinted("#[allow(non_snake_case)] " + attrs + "pub const fn spec_xdr_f()")),
+    EXPECT_NE(text.find(reprinted("#[doc(hidden)] #[allow(non_snake_case)] " + attrs +
+                                  "pub const fn spec_xdr_f()")),
               std::string::npos)
         << text;
+    EXPECT_EQ(text.find("inline"), std::string::npos);
+    EXPECT_EQ(text.find("deprecated"), std::string::npos);
     EXPECT_EQ(text.find("link_section") != std::string::npos, c.in_section);
     // The entry's doc is the comment's.
     auto decoded = xdr::testing_support::decode<xdr::ScSpecEntry>(*entry_bytes(e.out.value()));

@@ -18,6 +18,13 @@ Expansion contractclient(const TokenStream& args, const TokenStream& item) {
   if (!parsed.ok()) return parsed.error().to_compile_errors();
   note_parsed();
 
+  tokens::Errors generic;
+  check_not_generic(parsed.value(), generic);
+  if (!generic.empty()) {
+    tokens::TokenStreamBuilder out;
+    return out.append(item).append(generic.to_compile_errors()).build();
+  }
+
   TokenStream crate_path = record->crate_path.tokens();
   std::vector<Fn> fns = has_fns_item_fns(parsed.value());
   tokens::TokenStreamBuilder out;

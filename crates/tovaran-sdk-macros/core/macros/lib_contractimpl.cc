@@ -36,21 +36,27 @@ Expansion contractimpl(const TokenStream& args, const TokenStream& item) {
 
   TokenStream crate_path = record->crate_path.tokens();
   TokenStream impl_block = block.slice.tokens();
-  std::optional<tokens::Ident> trait_name = impl_trait_name(block);
   std::string client_name = impl_client_name(*block.self_ty);
 
+  // Without the attributes: the client and spec entries of a block whose
+  // wrappers failed would only add errors of their own.
+  auto block_and = [&](const tokens::Errors& errors) {
+    tokens::TokenStreamBuilder out;
+    out.append(impl_block).append(errors.to_compile_errors());
+    return out.build();
+  };
+
+  const std::vector<const syntax::ImplItemFn*> methods = impl_pub_methods(block);
+  tokens::Errors generic;
+  check_not_generic(block.generics, generic);
+  for (const syntax::ImplItemFn* fn : methods) check_not_generic(fn->sig.generics, generic);
+  if (!generic.empty()) return block_and(generic);
+
   std::vector<TokenStream> wrappers;
-  for (const syntax::ImplItemFn* fn : impl_pub_methods(block)) {
-    TokenStream call = TOVARAN_TRY(impl_call_path(*block.self_ty, fn->sig.ident));
-    PubFn wrapper = TOVARAN_TRY(derive_pub_fn(crate_path, call, fn->sig.ident, fn->attrs,
-                                              fn->sig.inputs, trait_name, client_name));
-    if (!wrapper.ok()) {
-      // Without the attributes: the client and spec entries of a block whose
-      // wrappers failed would only add errors of their own.
-      tokens::TokenStreamBuilder out;
-      out.append(impl_block).append(wrapper.error().to_compile_errors());
-      return out.build();
-    }
+  for (const syntax::ImplItemFn* fn : methods) {
+    TokenStream call = TOVARAN_TRY(impl_call_path(block, fn->sig.ident));
+    PubFn wrapper = TOVARAN_TRY(derive_pub_fn(crate_path, call, fn->attrs, fn->sig, client_name));
+    if (!wrapper.ok()) return block_and(wrapper.error());
     wrappers.push_back(std::move(wrapper).value());
   }
 

@@ -12,20 +12,25 @@ using tokens::TokenStream;
 using tokens::TokenStreamBuilder;
 using tokens::TokenTree;
 
-// The first `Result` is the value the client hands back; `>>` closes
-// `TryFromVal<..>` and its qualified path at once, the final two `>` stay
-// apart.
+// The first `Result` is the value the client hands back; the final two `>`
+// stay apart.
 const quote::Template kTryOutput(R"(
-  ::core::result::Result<::core::result::Result<$t, <$t as $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val>>::Error>, ::core::result::Result<$e, $crate_path::InvokeError> >
+  ::core::result::Result<::core::result::Result<$t, $t_error>, ::core::result::Result<$e, $crate_path::InvokeError> >
 )");
+// The conversion error of the value, with the span of its type: a type that
+// has no conversion is reported there. `>>` closes `TryFromVal<..>` and the
+// qualified path at once.
+const quote::Template kConversionError(
+    "<$t as $crate_path::TryFromVal<$crate_path::Env, $crate_path::Val>>::Error");
 
 const quote::Template kUnit("()");
 const quote::Template kCrateError("$crate_path::Error");
 
 // The templates above are constant and well formed, so expanding them does
 // not fail; an empty stream would only stand in for a broken template.
-TokenStream expand_or_empty(const quote::Template& t, const quote::Bindings& b) {
-  auto out = t.expand(b);
+TokenStream expand_or_empty(const quote::Template& t, const quote::Bindings& b,
+                            tokens::Span span = tokens::Span::call_site()) {
+  auto out = t.expand(b, span);
   return out.ok() ? std::move(out).value() : TokenStream();
 }
 
@@ -56,8 +61,12 @@ TokenStream Fn::try_output(const TokenStream& crate_path) const {
   TokenStream t = unpacked ? unpacked->first->tokens() : output ? output->tokens() : unit_tokens();
   TokenStream e = unpacked ? unpacked->second->tokens()
                            : expand_or_empty(kCrateError, quote::Bindings().set("crate_path", crate_path));
+  const tokens::Span t_span = t.empty() ? tokens::Span::call_site() : t[0].span();
+  TokenStream t_error = expand_or_empty(
+      kConversionError, quote::Bindings().set("t", t).set("crate_path", crate_path), t_span);
   return expand_or_empty(kTryOutput, quote::Bindings()
                                          .set("t", std::move(t))
+                                         .set("t_error", std::move(t_error))
                                          .set("e", std::move(e))
                                          .set("crate_path", crate_path));
 }
@@ -75,7 +84,7 @@ std::string has_fns_item_name(const syntax::HasFnsItem& item) {
 std::vector<Fn> has_fns_item_fns(const syntax::HasFnsItem& item) {
   std::vector<Fn> fns;
   auto add = [&](const syntax::Signature& sig, const std::vector<syntax::Attribute>& attrs) {
-    fns.push_back(Fn{&sig.ident, &attrs, &sig.inputs, sig.output.get()});
+    fns.push_back(Fn{&sig.ident, &attrs, &sig.inputs, sig.output.get(), &sig.generics});
   };
   if (const auto* block = item.as_impl()) {
     for (const syntax::ImplItemFn* f : impl_pub_methods(*block)) add(f->sig, f->attrs);
@@ -168,6 +177,21 @@ bool is_env_arg(const syntax::FnArg& arg, bool* by_reference) {
   }
   if (by_reference) *by_reference = reference;
   return true;
+}
+
+void check_not_generic(const syntax::Generics& generics, tokens::Errors& errors) {
+  for (const syntax::GenericParam& p : generics.params) {
+    if (p.kind() == syntax::GenericParamKind::Lifetime) continue;
+    errors.add(generics.slice.first_span(), generics.slice.last_span(),
+               "contract functions and their impl blocks cannot be generic");
+    return;
+  }
+}
+
+void check_not_generic(const syntax::HasFnsItem& item, tokens::Errors& errors) {
+  if (const auto* t = item.as_trait()) check_not_generic(t->generics, errors);
+  if (const auto* block = item.as_impl()) check_not_generic(block->generics, errors);
+  for (const Fn& fn : has_fns_item_fns(item)) check_not_generic(*fn.generics, errors);
 }
 
 }  // namespace tovaran::macros

@@ -20,6 +20,7 @@ struct Fn {
   const std::vector<syntax::Attribute>* attrs;  // outer attributes, doc comments included
   const std::vector<syntax::FnArg>* inputs;     // as declared, a receiver included
   const syntax::Type* output;                   // null when none is declared
+  const syntax::Generics* generics;
 
   // `()` when none is declared; T for a `Result<T, E>`; else the type.
   tokens::TokenStream output_type() const;
@@ -58,5 +59,14 @@ std::optional<std::pair<const syntax::Type*, const syntax::Type*>> unpack_result
 // whose type, behind at most one reference, is a path ending in `Env`.
 // `by_reference` tells whether that reference was there.
 bool is_env_arg(const syntax::FnArg& arg, bool* by_reference = nullptr);
+
+// Adds the error of generic parameters other than lifetimes, spanning the
+// parameter list: a contract function is exported once, for no type in
+// particular, and so is every function of a contract impl block or client
+// trait.
+void check_not_generic(const syntax::Generics& generics, tokens::Errors& errors);
+// check_not_generic for the item itself and each function of
+// has_fns_item_fns, in source order.
+void check_not_generic(const syntax::HasFnsItem& item, tokens::Errors& errors);
 
 }  // namespace tovaran::macros

@@ -255,6 +255,18 @@ inline std::optional<std::vector<CompileError>> token_errors(const TokenStream& 
   return errors;
 }
 
+// The errors of generic parameter lists of `item`: for each k of `lists`,
+// the one error spanning the k-th `<` to the k-th `>`.
+inline std::vector<CompileError> generic_parameter_errors(const TokenStream& item,
+                                                          const std::vector<int>& lists) {
+  std::vector<CompileError> want;
+  for (int k : lists) {
+    want.push_back({"contract functions and their impl blocks cannot be generic",
+                    span_of(item, "<", k), span_of(item, ">", k)});
+  }
+  return want;
+}
+
 // An item as the bridge hands it over, and what a type writer made of it.
 struct Derived {
   TokenStream item;
