@@ -64,6 +64,12 @@ impl Con {
     pub fn lints(env: Env, a: u32, b: u32) -> u32 {
         a
     }
+    // The generated items allow these inside; a forbid copied as it is
+    // would make that an error.
+    #[forbid(deprecated, clippy::too_many_arguments)]
+    pub fn forbidding(a: u32, b: u32) -> u32 {
+        a + b
+    }
     #[unsafe(no_mangle)]
     pub fn unmangled(a: u32) -> u32 {
         a

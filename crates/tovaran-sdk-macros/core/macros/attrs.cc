@@ -32,7 +32,11 @@ struct CopiedAttr {
 // client method, which is a function calling the contract, but not a module
 // or a static. Anything not listed stays on the method alone: symbol names
 // and sections would define the method's symbol twice, and a lint
-// expectation would go unfulfilled on the copies.
+// expectation would go unfulfilled on the copies. A `forbid` is copied as
+// `deny`: the generated items allow lints of their own making inside
+// (`deprecated` around the wrapper's call, `clippy::too_many_arguments`),
+// which a forbidden lint would turn into an error of code the user did not
+// write.
 constexpr CopiedAttr kCopiedAttrs[] = {
     {"doc", kAnyItem},
     {"cfg", kAnyItem},
@@ -99,6 +103,12 @@ struct Filtered {
 Filtered filter(const syntax::Attribute& attr, AttrTarget target, int depth) {
   std::string_view name = attr_name(attr);
   if (!allowed_on(name, target)) return {};
+  if (name == "forbid") {
+    if (attr.meta != syntax::MetaKind::List) return {};
+    TokenStreamBuilder meta;
+    meta.push(tokens::make_ident("deny", attr.path.first_span())).append(attr.list.tokens());
+    return {Keep::Part, meta.build()};
+  }
   if (name != "cfg_attr") return {Keep::Whole, {}};
   if (depth >= kMaxCfgAttrDepth || attr.meta != syntax::MetaKind::List) return {};
 
