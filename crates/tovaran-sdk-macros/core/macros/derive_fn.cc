@@ -5,6 +5,7 @@
 
 #include "macros/attrs.h"
 #include "macros/map_type.h"
+#include "macros/wasm_attr.h"
 #include "macros/syntax_ext.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
@@ -31,7 +32,7 @@ const quote::Template kWrapper(R"(
           )
       }
       #[deprecated(note = $note)]
-      #[cfg_attr(target_family = "wasm", export_name = $export_name)]
+      $export_attr
       #[allow(clippy::too_many_arguments)]
       pub extern "C" fn invoke_raw_extern(env: $crate_path::Env, $( $arg: $crate_path::Val ),*) -> $crate_path::Val {
           #[allow(deprecated)]
@@ -168,7 +169,7 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
                           .list("attr", attrs_for(attrs, AttrTarget::WrapperModule))
                           .set("module", std::move(module))
                           .set("note", tokens::make_string_literal(note))
-                          .set("export_name", tokens::make_string_literal(name))
+                          .set("export_attr", TOVARAN_TRY(wasm_attr("export_name", name)))
                           .trees("arg", std::move(args))
                           .list("arg_from_val", std::move(arg_from_vals))
                           .set("into_val", std::move(into_val))

@@ -10,6 +10,7 @@
 #include "macros/doc.h"
 #include "macros/map_type.h"
 #include "macros/syntax_ext.h"
+#include "macros/wasm_attr.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 #include "xdr/curr/scval_conversions.h"
@@ -33,7 +34,7 @@ const quote::Template kSpecFn(R"(
   #[allow(non_snake_case)]
   #[allow(non_upper_case_globals)]
   $( $attr )*
-  $( $export #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")] )?
+  $( $section )?
   pub static $static_name: [u8; $len] = $ty::$fn_name();
   impl $ty {
       #[doc(hidden)]
@@ -152,10 +153,12 @@ Result<FnSpec, tokens::Failure> derive_fn_spec(const syntax::Type& ty, const tok
 
   std::vector<uint8_t> bytes = std::move(encoded).value();
   const uint64_t len = bytes.size();
+  TokenStream section = TOVARAN_TRY(wasm_attr("link_section", "contractspecv0"));
   TokenStream out =
       TOVARAN_TRY(kSpecFn.expand(quote::Bindings()
                                      .list("attr", attrs_for(attrs, AttrTarget::SpecItem))
-                                     .flag("export", export_)
+                                     .optional("section", export_ ? std::optional(section)
+                                                                  : std::nullopt)
                                      .set("static_name", std::move(static_name))
                                      .set("fn_name", std::move(fn_name))
                                      .set("len", tokens::make_int_literal(len, "usize"))

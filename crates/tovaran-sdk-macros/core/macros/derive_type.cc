@@ -6,6 +6,7 @@
 #include "base/unicode.h"
 #include "macros/doc.h"
 #include "macros/map_type.h"
+#include "macros/wasm_attr.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 
@@ -17,7 +18,7 @@ namespace {
 // hidden from the documentation: the user wrote neither.
 const quote::Template kSpec(R"(
   #[doc(hidden)]
-  #[cfg_attr(target_family = "wasm", link_section = "contractspecv0")]
+  $section
   pub static $static_name: [u8; $len] = $ident::spec_xdr();
   impl $ident {
       #[doc(hidden)]
@@ -178,6 +179,7 @@ tokens::Expansion spec_embedding(const tokens::Ident& ident, const xdr::ScSpecEn
   size_t len = bytes.value().size();
   tokens::TokenTree static_name = TOVARAN_TRY(quote::format_ident(spec_static_name(ident)));
   return kSpec.expand(quote::Bindings()
+                          .set("section", TOVARAN_TRY(wasm_attr("link_section", "contractspecv0")))
                           .set("static_name", std::move(static_name))
                           .set("len", tokens::make_int_literal(len, "usize"))
                           .set("ident", ident_token(ident))

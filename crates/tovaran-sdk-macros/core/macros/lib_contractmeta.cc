@@ -3,6 +3,7 @@
 #include "args/records.h"
 #include "base/phase_clock.h"
 #include "macros/lib.h"
+#include "macros/wasm_attr.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 #include "xdr/curr/generated.h"
@@ -18,7 +19,7 @@ namespace {
 
 const quote::Template kMeta(R"(
   #[doc(hidden)]
-  #[cfg_attr(target_family = "wasm", link_section = "contractmetav0")]
+  $section
   static $name: [u8; $len] = *$bytes;
 )");
 
@@ -49,7 +50,10 @@ Expansion contractmeta(const TokenStream& input) {
   auto bytes = xdr::to_xdr(entry, xdr::SPEC_XDR_LIMITS);
   if (!bytes.ok()) return error(bytes.error());
   size_t len = bytes->size();
+  auto section = wasm_attr("link_section", "contractmetav0");
+  if (!section.ok()) return section;
   return kMeta.expand(quote::Bindings()
+                          .set("section", std::move(section).value())
                           .set("name", tokens::make_ident(static_name(args->key)))
                           .set("len", tokens::make_int_literal(len, "usize"))
                           .set("bytes", tokens::make_byte_string(std::move(bytes).value())));
