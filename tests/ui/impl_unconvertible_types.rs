@@ -1,11 +1,11 @@
 // A type that has no value conversion, as argument or as result, is
-// reported at the type, for the wrapper and for the client alike; only the
+// reported at the type, for the wrapper and for the client alike, the
 // well-formedness of the `try_` client method's result type, which is built
-// around the type, is reported at the attribute.
+// around the type, included.
 // expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
 // expect-error 19:30: the trait bound `Val: TryFromVal<Env, usize>` is not satisfied
 // expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
-// expect-error 17:1: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
+// expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
 // expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
 // expect-error 19:30: the trait bound `usize: TryFromValForContractFn<Env, Val>` is not satisfied
 // expect-error 23:28: the trait bound `Val: TryFromVal<Env, f64>` is not satisfied

@@ -64,11 +64,13 @@ TokenStream Fn::try_output(const TokenStream& crate_path) const {
   const tokens::Span t_span = t.empty() ? tokens::Span::call_site() : t[0].span();
   TokenStream t_error = expand_or_empty(
       kConversionError, quote::Bindings().set("t", t).set("crate_path", crate_path), t_span);
-  return expand_or_empty(kTryOutput, quote::Bindings()
-                                         .set("t", std::move(t))
-                                         .set("t_error", std::move(t_error))
-                                         .set("e", std::move(e))
-                                         .set("crate_path", crate_path));
+  return expand_or_empty(kTryOutput,
+                         quote::Bindings()
+                             .set("t", std::move(t))
+                             .set("t_error", std::move(t_error))
+                             .set("e", std::move(e))
+                             .set("crate_path", crate_path),
+                         tokens::Span::call_site_at(t_span));
 }
 
 Result<syntax::HasFnsItem, tokens::Errors> parse_has_fns_item(const TokenStream& item) {
