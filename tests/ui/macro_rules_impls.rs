@@ -27,6 +27,19 @@ macro_rules! imp {
     };
 }
 
+// The self type as a path from this module, which the wrapper module below
+// it reaches through `super::`.
+macro_rules! imp_here {
+    ($t:ty) => {
+        #[contractimpl]
+        impl $t {
+            pub fn g(_env: Env, x: u32) -> u32 {
+                x + 2
+            }
+        }
+    };
+}
+
 macro_rules! imp_trait {
     ($p:path, $t:ty) => {
         #[contractimpl]
@@ -63,14 +76,15 @@ macro_rules! method {
 }
 
 imp!(C);
+imp_here!(self::D);
 imp_trait!(Counter, C);
 signature!(u64, u32, 32, _b);
 method!(pub fn seven);
 
 // The clients carry the names of the types inside the fragments, and the
 // methods of every block.
-pub fn call(env: &Env, id: &tovaran_sdk::Address, key: &BytesN<32>) -> (u32, u32, (u64, BytesN<32>), u32) {
+pub fn call(env: &Env, id: &tovaran_sdk::Address, key: &BytesN<32>) -> (u32, u32, (u64, BytesN<32>), u32, u32) {
     let c = CClient::new(env, id);
     let d = DClient::new(env, id);
-    (c.f(&1), c.count(&2), d.sig(&3, &None, key), d.seven())
+    (c.f(&1), c.count(&2), d.sig(&3, &None, key), d.seven(), d.g(&4))
 }

@@ -203,6 +203,7 @@ fn contracts(env: &Env, func: &str, args: &[Val]) -> Val {
         ("count", &[a]) => impls::__count::invoke_raw(env.clone(), a),
         ("sig", &[a, b, c]) => impls::__sig::invoke_raw(env.clone(), a, b, c),
         ("seven", &[]) => impls::__seven::invoke_raw(env.clone()),
+        ("g", &[a]) => impls::__g::invoke_raw(env.clone(), a),
         _ => panic!("no function {} taking {} arguments", func, args.len()),
     }
 }
@@ -212,6 +213,6 @@ fn clients_are_named_after_the_types_in_the_fragments() {
     let env = Env::default();
     let address = env.register(contracts);
     let key = BytesN::from_array(&env, &[7; 32]);
-    assert_eq!(impls::call(&env, &address, &key), (1, 3, (3, key.clone()), 7));
+    assert_eq!(impls::call(&env, &address, &key), (1, 3, (3, key.clone()), 7, 6));
     assert_eq!(items::CClient::new(&env, &address).get(&5, &items::Point { x: 1 }), 5);
 }
