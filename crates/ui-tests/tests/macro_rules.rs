@@ -5,10 +5,9 @@
 //! out. Both give the same spec bytes and the same value forms, and the
 //! contracts built from fragments answer through their clients.
 
-// The contract's wrappers carry lints of their own shape: the lone `;` of a
-// wrapper without a trait to import, and exported functions that only a
-// WebAssembly host calls.
-#![allow(redundant_semicolons, dead_code, improper_ctypes_definitions)]
+// The contract's exported wrappers are functions that only a WebAssembly
+// host calls.
+#![allow(dead_code, improper_ctypes_definitions)]
 
 use tovaran_sdk::{BytesN, Env, IntoVal, TryFromVal, Val};
 

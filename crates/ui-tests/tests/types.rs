@@ -5,10 +5,9 @@
 //! XDR bytes of their entries, and a contract takes and returns the types
 //! through its client, its error enum coming back from the `try_` methods.
 
-// The contract's wrappers carry lints of their own shape: the lone `;` of a
-// wrapper without a trait to import, and exported functions that only a
-// WebAssembly host calls.
-#![allow(redundant_semicolons, dead_code, improper_ctypes_definitions)]
+// The contract's exported wrappers are functions that only a WebAssembly
+// host calls.
+#![allow(dead_code, improper_ctypes_definitions)]
 
 use tovaran_sdk::xdr::{ScErrorCode, ScErrorType};
 use tovaran_sdk::{
