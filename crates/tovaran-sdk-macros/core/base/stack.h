@@ -22,11 +22,12 @@ namespace tovaran::stack {
 
 // The deepest recursion of the core is the parser's, bounded by its nesting
 // budget (syntax/cursor.h: 192,000 units). What a unit takes was measured by
-// painting a thread's stack and parsing each shape of nesting of the
-// budget-holds tables at a half and a quarter of the budget; the difference
-// over the units claimed is the figure, and the largest shape sets it
-// (bracketed expressions, then parenthesised ones and closures; generic
-// arguments take a third of that):
+// scripts/measure-stack: it paints a thread's stack and parses each shape of
+// nesting of the budget-holds tables, and runs whole macro calls, at two
+// depths (a quarter and a half of the budget, under ASan and -O0 an eighth
+// and a quarter); the difference over the units claimed is the figure, and
+// the largest shape sets it (bracketed expressions, then parenthesised ones
+// and closures; generic arguments take a third of that):
 //   g++ 12 -O2, the build script's unity build and the tests' build alike: 718
 //   clang 14 -O2, the unity build with CXX=clang++: 1,746
 //   g++ 12 -O0: 2,032
