@@ -48,7 +48,7 @@ inline constexpr size_t kBytesPerNestingUnit = 718;
 inline constexpr size_t kFixedStackBytes = size_t{8} << 20;
 
 // How many nesting units a stack of `stack_bytes` holds: a fifth of it is
-// kept as margin over the measured figures, and the fixed part comes off.
+// margin (a quarter over the measured figures), and the fixed part comes off.
 constexpr size_t nesting_units_for(size_t stack_bytes) {
   size_t usable = stack_bytes / 5 * 4;
   return usable > kFixedStackBytes ? (usable - kFixedStackBytes) / kBytesPerNestingUnit : 0;
@@ -57,15 +57,17 @@ constexpr size_t nesting_units_for(size_t stack_bytes) {
 // The stack the core's expansion runs on: the parser's whole budget, the
 // fixed part and the margin, rounded up to 16 MiB (176 MiB for g++, 416 MiB
 // for clang; 928 MiB unoptimised or under sanitizers, where the tests still
-// parse the whole budget). Address space only: pages are committed as the
-// recursion touches them, so an ordinary expansion costs a few pages.
+// parse the whole budget; syntax/cursor.h checks that it holds the budget).
+// Address space only: pages are committed as the recursion touches them, so
+// an ordinary expansion costs a few pages.
 inline constexpr size_t kCoreStackBytes =
     ((kFixedStackBytes + size_t{192000} * kBytesPerNestingUnit) / 4 * 5 + (size_t{16} << 20) - 1) /
     (size_t{16} << 20) * (size_t{16} << 20);
 static_assert(nesting_units_for(kCoreStackBytes) >= 192000);
 
 // The least stack worth running the core on when the address space has no
-// room for its own: a few thousand levels of nesting.
+// room for its own: in the g++ build, 1,750 productions of the parser (580
+// nested generic arguments, 870 nested groups).
 inline constexpr size_t kSmallestCoreStackBytes = size_t{16} << 20;
 
 namespace detail {
