@@ -9,6 +9,7 @@
 
 #include "base/stack.h"
 #include "bridge/call.h"
+#include "syntax/cursor.h"
 
 namespace {
 
@@ -41,14 +42,19 @@ int32_t expand_here(uint32_t macro_index, const uint8_t* input, size_t input_len
 
 // The core recurses as deep as the input nests, so it runs on a stack of its
 // own, sized for the deepest input the compiler hands over, whatever is left
-// of the compiler's. Only the wire bytes cross between the threads.
+// of the compiler's. Under an address-space limit that leaves no room for
+// that stack it runs on a smaller one, with the parser's budget scaled to
+// it: deeper input is then the usual nesting error. Only the wire bytes
+// cross between the threads.
 extern "C" int32_t tovaran_expand(uint32_t macro_index, const uint8_t* input, size_t input_len,
                                   Buffer* out) {
   out->ptr = nullptr;
   out->len = 0;
   int32_t status = tovaran::bridge::kFailed;
-  auto ran = tovaran::stack::run_on_stack(
-      [&] { status = expand_here(macro_index, input, input_len, out); });
+  auto ran = tovaran::stack::run_on_stack_at_most([&](size_t stack_bytes) {
+    tovaran::syntax::StackBudget budget(stack_bytes);
+    status = expand_here(macro_index, input, input_len, out);
+  });
   if (!ran.ok()) return fail(out, "internal error: " + ran.error());
   return status;
 }

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/stack.h"
 #include "bridge/abi.h"
 #include "bridge/wire.h"
 #include "macros/lib.h"
+#include "syntax/cursor.h"
 #include "tokens/lexer.h"
 
 
@@ -102,6 +105,49 @@ TEST(Abi, DeepInputExpandsAndDeeperInputIsOneCleanFailure) {
     Call got = call(macros::Macro::contractspecfn, c.input);
     EXPECT_EQ(got.status, c.status) << got.text.substr(0, 200);
     EXPECT_NE(got.text.find(c.contains), std::string::npos) << got.text.substr(0, 200);
+  }
+}
+
+// Where the address space leaves room only for a smaller stack, the parser's
+// budget shrinks with it: input as deep as the smaller budget admits still
+// expands on that stack, deeper input is the parser's nesting error, and
+// without room even for the smallest stack the call fails with one line.
+TEST(Abi, OnASmallerStackTheBudgetShrinksAndDeeperInputIsTheNestingError) {
+  // Room for a quarter of the core's stack: the runner halves twice.
+  constexpr size_t kStack = stack::kCoreStackBytes / 4;
+  // Two productions a parenthesised level.
+  const size_t groups = stack::nesting_units_for(kStack) / syntax::Budget::kNestCost / 2;
+  ASSERT_LT(groups, size_t{10500});
+  struct Case {
+    const char* what;
+    size_t cap;
+    std::vector<uint8_t> input;
+    int32_t status;
+    std::string contains;
+  } cases[] = {
+      {"a spec type of 123 Options", kStack,
+       spec_input(0, "impl Contract { pub fn f(x: " + options(123) + ") {} }"), 0,
+       "__SPEC_XDR_FN_F"},
+      {"as deep as the smaller budget", kStack, spec_input(groups - 8, "impl Contract {}"), 0,
+       "Unexpected type `paren`"},
+      {"one level deeper", kStack, spec_input(groups + 1, "impl Contract {}"), 0,
+       "nesting too deep: recursion limit reached while parsing"},
+      {"the core's stack", 0, spec_input(10500, "impl Contract {}"), 0,
+       "Unexpected type `paren`"},
+      {"no room for the smallest stack", stack::kSmallestCoreStackBytes / 2,
+       spec_input(0, "impl Contract {}"), 1,
+       "internal error: could not start the expansion thread: the address-space limit "
+       "(ulimit -v) leaves no room for its stack of 16 MiB (pthread_create: "},
+  };
+  for (const Case& c : cases) {
+    // A thread of its own: its own workers, and the cap ends with it.
+    std::thread([&] {
+      SCOPED_TRACE(c.what);
+      stack::detail::cap_stack_for_testing(c.cap);
+      Call got = call(macros::Macro::contractspecfn, c.input);
+      EXPECT_EQ(got.status, c.status) << got.text.substr(0, 200);
+      EXPECT_NE(got.text.find(c.contains), std::string::npos) << got.text.substr(0, 200);
+    }).join();
   }
 }
 

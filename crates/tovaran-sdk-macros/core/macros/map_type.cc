@@ -81,8 +81,9 @@ constexpr std::string_view kTooDeep = "type nested too deeply to map to a spec t
 // Every nested type is at least one production of the parser, so a parsed
 // type never reaches this; a type built by other means still must not
 // exhaust the stack. Measured under ASan, a level takes 4.4 KiB, so the
-// deepest type fits the core stack (base/stack.h) with room to spare.
-constexpr uint32_t kMaxDepth = syntax::Budget::kMaxProductions;
+// deepest type fits the core stack (base/stack.h) with room to spare; the
+// cap is the parser's depth on this thread, which follows the stack there is.
+uint32_t max_depth() { return syntax::Budget::thread_max_productions(); }
 
 class DepthGuard {
  public:
@@ -90,7 +91,7 @@ class DepthGuard {
   ~DepthGuard() { --depth_; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
-  bool exceeded() const { return depth_ > kMaxDepth; }
+  bool exceeded() const { return depth_ > max_depth(); }
 
  private:
   uint32_t& depth_;

@@ -54,6 +54,19 @@ TokenSlice whole(const TokenStream& stream) {
   return TokenSlice{stream, 0, static_cast<uint32_t>(stream.size())};
 }
 
+namespace {
+thread_local uint32_t limit_of_thread = Budget::kDefaultLimit;
+}  // namespace
+
+uint32_t Budget::thread_limit() { return limit_of_thread; }
+
+StackBudget::StackBudget(size_t stack_bytes) : previous_(limit_of_thread) {
+  limit_of_thread = static_cast<uint32_t>(
+      std::min<size_t>(Budget::kDefaultLimit, stack::nesting_units_for(stack_bytes)));
+}
+
+StackBudget::~StackBudget() { limit_of_thread = previous_; }
+
 DepthGuard::DepthGuard(Cursor& c, uint32_t cost) : budget_(&c.budget()) {
   if (!add(cost)) exceeded_ = true;
 }

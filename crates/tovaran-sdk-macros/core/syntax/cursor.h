@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/stack.h"
 #include "tokens/diagnostic.h"
 #include "tokens/token.h"
 
@@ -88,25 +89,45 @@ TokenSlice whole(const TokenStream& stream);
 // arguments (a parenthesised expression, two productions a level), so it is
 // 48,000 productions, a quarter above the deeper of the two.
 //
-// The parser runs on the core's stack (base/stack.h), sized from this limit.
-// Measured under ASan and UBSan (clang 14, the largest frames), in stack
-// bytes per budget unit: parenthesised, bracketed and closure expressions
-// 3,700 to 4,000 (30 KiB a nesting level), tuple and fn-pointer types 2,900,
-// patterns 1,200 to 2,600, generic arguments 1,840 (22 KiB a level), chains
-// of operators 45 to 160 for parsing and 290 for tearing the tree down; a
-// g++ -O2 build needs 320 to 680. The whole budget thus takes at most
-// 750 MiB under ASan and 130 MiB in the release build, both within the
-// 1 GiB core stack; what the generators do with a parsed tree (mapping its
+// The parser runs on the core's stack (base/stack.h), sized from this limit
+// by what a unit takes, measured for each compiler (that file says how); the
+// largest frames are those of parenthesised, bracketed and closure
+// expressions, generic arguments take a third of theirs, and chains of
+// operators less. Where the address space leaves room only for a smaller
+// stack, the bridge scales the limit to it (StackBudget) and deeper input is
+// the nesting error; what the generators do with a parsed tree (mapping its
 // types, encoding, tearing it down) takes less per level than parsing it.
 struct Budget {
   static constexpr uint32_t kNestCost = 4;
   static constexpr uint32_t kMaxProductions = 48000;
   static constexpr uint32_t kDefaultLimit = kMaxProductions * kNestCost;
   uint32_t used = 0;
-  uint32_t limit = kDefaultLimit;
+  uint32_t limit = thread_limit();
 
   // Whether a claim of `cost` more would be granted.
   bool admits(uint32_t cost) const { return used + cost <= limit; }
+
+  // The limit a budget made on this thread starts with: kDefaultLimit, or
+  // less while a StackBudget for a smaller stack is in scope.
+  static uint32_t thread_limit();
+  // The same in productions: how deep a tree this thread may build, for the
+  // walks that bound trees made by other means than parsing.
+  static uint32_t thread_max_productions() { return thread_limit() / kNestCost; }
+};
+static_assert(stack::nesting_units_for(stack::kCoreStackBytes) >= Budget::kDefaultLimit,
+              "the core's stack must hold the parser's whole budget");
+
+// While in scope, budgets made on this thread hold what a stack of
+// `stack_bytes` has room for, at most kDefaultLimit.
+class StackBudget {
+ public:
+  explicit StackBudget(size_t stack_bytes);
+  ~StackBudget();
+  StackBudget(const StackBudget&) = delete;
+  StackBudget& operator=(const StackBudget&) = delete;
+
+ private:
+  uint32_t previous_;
 };
 
 class Cursor;
