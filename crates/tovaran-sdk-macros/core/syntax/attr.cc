@@ -33,8 +33,17 @@ bool peek_inner_attr(const Cursor& c) {
 namespace {
 
 // The bracket group's content: `path`, `path(...)`, `path = expr`; also
-// `unsafe(path ...)`.
+// `unsafe(path ...)`, and any of these as the one invisible group that a
+// declarative macro's `$m:meta` fragment arrives in (`#[$m]`).
 PResult<Unit> parse_meta(Cursor& inner, Attribute& attr) {
+  if (const tokens::TokenTree* t = inner.peek();
+      t && t->group() && t->group()->delimiter == Delimiter::None && !inner.peek(1)) {
+    DepthGuard depth(inner);
+    if (depth.exceeded()) return Err{inner.too_deep()};
+    Cursor wrapped = inner.enter(*inner.next().group());
+    TOVARAN_TRY(parse_meta(wrapped, attr));
+    return wrapped.expect_end();
+  }
   if (inner.peek_keyword("unsafe") && inner.peek_group(Delimiter::Parenthesis, 1)) {
     inner.skip();
     Cursor wrapped = inner.enter(*inner.next().group());

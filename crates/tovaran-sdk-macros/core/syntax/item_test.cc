@@ -358,6 +358,25 @@ TEST(Attributes, ThreeMetaFormsInnerAndDocComments) {
   EXPECT_EQ(s->attrs[4].value->kind(), ExprKind::Binary);
   EXPECT_EQ(s->attrs[5].path.joined(), "r#type");
 
+  // A `$m:meta` fragment, `#[$m]`, arrives as one invisible group in the
+  // brackets, also inside `unsafe(...)` and nested.
+  auto f = parse_item_struct(testing::numbered(
+      "#[$[allow(unused)]] #[$[doc = \"y\"]] #[$[$[inline]]] #[unsafe($[no_mangle])] struct F;").stream);
+  ASSERT_TRUE(f.ok()) << f.error().messages()[0].text;
+  ASSERT_EQ(f->attrs.size(), 4u);
+  EXPECT_EQ(f->attrs[0].meta, MetaKind::List);
+  EXPECT_TRUE(f->attrs[0].path.is_ident("allow"));
+  EXPECT_EQ(tokens::print(f->attrs[0].list_tokens()), "unused");
+  EXPECT_EQ(f->attrs[1].value_lit()->string_value().value(), "y");
+  EXPECT_TRUE(f->attrs[2].path.is_ident("inline"));
+  EXPECT_EQ(f->attrs[2].meta, MetaKind::Path);
+  EXPECT_TRUE(f->attrs[3].path.is_ident("no_mangle"));
+  // A fragment followed by more tokens is a `$p:path` before the rest.
+  auto g = parse_item_struct(testing::numbered("#[$[allow] (x)] struct G;").stream);
+  ASSERT_TRUE(g.ok());
+  EXPECT_TRUE(g->attrs[0].path.is_ident("allow"));
+  EXPECT_EQ(tokens::print(g->attrs[0].list_tokens()), "x");
+
   auto t = parse_item_trait(lexed("trait T { #![allow(x)] //! inner doc\n }"));
   ASSERT_TRUE(t.ok());
   ASSERT_EQ(t->attrs.size(), 2u);
