@@ -62,6 +62,21 @@ pub mod app {
         fn local(a: u32) -> u32;
     }
 
+    pub mod nearby {
+        pub trait Relative {
+            fn relative(a: u32) -> u32;
+        }
+    }
+
+    // A path relative to this module, whose first name the wrapper module's
+    // glob import of this one brings.
+    #[contractimpl]
+    impl nearby::Relative for Con {
+        fn relative(a: u32) -> u32 {
+            a
+        }
+    }
+
     #[contractimpl]
     impl self::Local for Con {
         fn local(a: u32) -> u32 {
@@ -82,6 +97,6 @@ pub mod app {
     }
 
     pub fn calls(client: &ConClient<'_>) -> u32 {
-        client.tally(&1) + client.count() + client.pick(&2) + client.local(&3) + client.name(&4) + client.imported(&5)
+        client.tally(&1) + client.count() + client.pick(&2) + client.local(&3) + client.name(&4) + client.imported(&5) + client.relative(&6)
     }
 }

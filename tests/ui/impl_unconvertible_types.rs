@@ -6,9 +6,9 @@
 // expect-error 19:30: the trait bound `Val: TryFromVal<Env, usize>` is not satisfied
 // expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
 // expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
-// expect-error 23:28: the trait bound `f64: TryFromVal<Env, Val>` is not satisfied
 // expect-error 19:30: the trait bound `usize: TryFromValForContractFn<Env, Val>` is not satisfied
 // expect-error 23:28: the trait bound `Val: TryFromVal<Env, f64>` is not satisfied
+// (rustc reports identical errors at one place once.)
 use tovaran_sdk::{contract, contractimpl, Env};
 
 #[contract]

@@ -105,7 +105,8 @@ Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
             .set("crate_path", crate_path)
             .set("arg_name", tokens::TokenTree(name.value()))
             .set("self", tokens::make_ident("self")),
-        typed && typed->ty ? typed->ty->first_span() : tokens::Span::call_site())));
+        typed && typed->ty ? tokens::Span::call_site_at(typed->ty->first_span())
+                           : tokens::Span::call_site())));
     args.push_back(fn_arg_make_ref(inputs[i]));
   }
   // Once any function has failed, no method is emitted: only the errors of
@@ -119,7 +120,8 @@ Result<std::optional<tokens::TokenStream>, tokens::Failure> method_pair(
 
   tokens::TokenStream output = fn.output_type();
   const tokens::Span output_span =
-      fn.output && !output.empty() ? output[0].span() : tokens::Span::call_site();
+      fn.output && !output.empty() ? tokens::Span::call_site_at(output[0].span())
+                                     : tokens::Span::call_site();
   std::optional<tokens::TokenStream> doc, try_doc;
   bool documented = false;
   for (const syntax::Attribute& a : *fn.attrs) documented = documented || a.path.is_ident("doc");

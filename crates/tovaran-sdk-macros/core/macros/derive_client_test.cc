@@ -254,10 +254,10 @@ TEST(DeriveClientImpl, ConversionsCarryTheSpanOfTheirType) {
   auto out = derive_client_impl(sdk(), "C", item.fns);
   ASSERT_TRUE(out.ok());
   const TokenStream& o = out.value();
-  EXPECT_EQ(span_of(o, "into_val", 0), span_of(item.tokens, "usize"));
-  EXPECT_EQ(span_of(o, "into_val", 1), span_of(item.tokens, "&"));
-  EXPECT_EQ(span_of(o, "invoke_contract"), span_of(item.tokens, "f64"));
-  EXPECT_EQ(span_of(o, "try_invoke_contract"), span_of(item.tokens, "f64"));
+  EXPECT_EQ(span_of(o, "into_val", 0), Span::call_site_at(span_of(item.tokens, "usize")));
+  EXPECT_EQ(span_of(o, "into_val", 1), Span::call_site_at(span_of(item.tokens, "&")));
+  EXPECT_EQ(span_of(o, "invoke_contract"), Span::call_site_at(span_of(item.tokens, "f64")));
+  EXPECT_EQ(span_of(o, "try_invoke_contract"), Span::call_site_at(span_of(item.tokens, "f64")));
   EXPECT_EQ(span_of(o, "Error"), span_of(item.tokens, "f64"));
   EXPECT_EQ(span_of(o, "core"), Span::call_site());
   // `self` is resolved like a local: every one sits at the call site, where

@@ -58,13 +58,24 @@ tokens::TokenStreamBuilder& push_path_sep(tokens::TokenStreamBuilder& b) {
       .push(tokens::make_punct(':', tokens::Spacing::Alone));
 }
 
+// How a path that starts with a plain name is written in the wrapper.
+enum class PlainStart : uint8_t {
+  // `super::` in front: the name is an item of the impl block's module.
+  FromParent,
+  // As it stands: the wrapper's `use super::*;` brings the block's module's
+  // names, and the extern prelude an extern crate's (`other_crate::Trait`,
+  // which `super::` would not reach).
+  AsWritten,
+};
+
 // The wrapper module sits one level below the impl block. A path from the
 // crate root, from an extern crate or from a `macro_rules!` crate
 // (`crate::`, `::`, `$crate::`) reaches the item from there as it is;
-// `self::x` becomes `super::x`; any other path, `super::` included, gets
-// `super::` in front. The segments are the parsed ones, so a path that
-// arrived in an invisible group is rebuilt from what the group holds.
-tokens::TokenStream reach_from_wrapper(const syntax::Path& path) {
+// `self::x` becomes `super::x`; `super::x` gets `super::` in front; a path
+// that starts with a plain name as `plain` says. The segments are the
+// parsed ones, so a path that arrived in an invisible group is rebuilt from
+// what the group holds.
+tokens::TokenStream reach_from_wrapper(const syntax::Path& path, PlainStart plain) {
   tokens::TokenStreamBuilder b;
   if (path.segments.empty()) return path.tokens();
   const tokens::Ident& first = path.segments.front().ident;
@@ -81,7 +92,7 @@ tokens::TokenStream reach_from_wrapper(const syntax::Path& path) {
   } else if (keyword && first.text == "self" && path.segments.size() > 1) {
     push_path_sep(b.push(tokens::make_ident("super", first.span)));
     from = 1;
-  } else {
+  } else if (plain == PlainStart::FromParent || (keyword && first.text == "super")) {
     push_path_sep(b.push(tokens::make_ident("super")));
   }
   for (size_t i = from; i < path.segments.size(); ++i) {
@@ -96,7 +107,7 @@ tokens::TokenStream reach_from_wrapper(const syntax::Path& path) {
 // callable contracts, and the compiler says so at the type.
 tokens::TokenStream self_type_from_wrapper(const syntax::Type& self_ty) {
   const syntax::TypePath* p = self_ty.path();
-  if (p && !p->qself) return reach_from_wrapper(p->path);
+  if (p && !p->qself) return reach_from_wrapper(p->path, PlainStart::FromParent);
   tokens::TokenStreamBuilder b;
   push_path_sep(b.push(tokens::make_ident("super")));
   return b.append(self_ty.tokens()).build();
@@ -114,7 +125,8 @@ tokens::Expansion impl_call_path(const syntax::ItemImpl& block, const tokens::Id
   quote::Bindings b;
   b.set("self_ty", self_type_from_wrapper(*block.self_ty)).set("method", tokens::TokenTree(method));
   if (!block.trait_ref) return kCallPath.expand(b);
-  return kTraitCallPath.expand(b.set("trait_path", reach_from_wrapper(block.trait_ref->path)));
+  return kTraitCallPath.expand(
+      b.set("trait_path", reach_from_wrapper(block.trait_ref->path, PlainStart::AsWritten)));
 }
 
 Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_path,
@@ -148,7 +160,7 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
     }
     arg_from_vals.push_back(TOVARAN_TRY(kArgFromVal.expand(
         quote::Bindings().set("crate_path", crate_path).set("env", env).set("arg", args.back()),
-        ty.first_span())));
+        tokens::Span::call_site_at(ty.first_span()))));
   }
   if (!errors.empty()) return PubFn(Err{std::move(errors)});
 
@@ -161,7 +173,8 @@ Result<PubFn, tokens::Failure> derive_pub_fn(const tokens::TokenStream& crate_pa
   }
   tokens::TokenStream into_val = TOVARAN_TRY(
       kResultIntoVal.expand(quote::Bindings().set("crate_path", crate_path),
-                            sig.output ? sig.output->first_span() : tokens::Span::call_site()));
+                            sig.output ? tokens::Span::call_site_at(sig.output->first_span())
+                                       : tokens::Span::call_site()));
 
   tokens::TokenStream out = TOVARAN_TRY(
       kWrapper.expand(quote::Bindings()

@@ -82,18 +82,21 @@ TEST(ImplValues, CallPathReachesTheSelfTypeAndTraitFromTheWrapperModule) {
       {"impl $crate::Contract {}", "< $crate::Contract>::f"},
       // Only the keywords count: a raw `r#self` is an ordinary name.
       {"impl r#selfish::Contract {}", "<super::r#selfish::Contract>::f"},
-      {"impl T for <A as B>::Contract {}", "<super:: <A as B>::Contract as super::T>::f"},
+      {"impl T for <A as B>::Contract {}", "<super:: <A as B>::Contract as T>::f"},
       // A trait impl calls through the trait, whatever its path, reached
-      // the same way.
-      {"impl Counter for Contract {}", "<super::Contract as super::Counter>::f"},
-      {"impl r#Counter for Contract {}", "<super::Contract as super::r#Counter>::f"},
-      {"impl traits::Counter for Contract {}", "<super::Contract as super::traits::Counter>::f"},
+      // the same way, except that a path starting with a plain name stands
+      // as written: the wrapper's glob import of its parent brings the
+      // parent's names, and the extern prelude an extern crate's.
+      {"impl Counter for Contract {}", "<super::Contract as Counter>::f"},
+      {"impl r#Counter for Contract {}", "<super::Contract as r#Counter>::f"},
+      {"impl traits::Counter for Contract {}", "<super::Contract as traits::Counter>::f"},
+      {"impl other_crate::Counter for Contract {}", "<super::Contract as other_crate::Counter>::f"},
       {"impl self::Counter for self::Contract {}", "<super::Contract as super::Counter>::f"},
       {"impl super::Counter for Contract {}", "<super::Contract as super::super::Counter>::f"},
       {"impl crate::traits::Counter for crate::Contract {}",
        "<crate::Contract as crate::traits::Counter>::f"},
       {"impl ::other::Counter for Contract {}", "<super::Contract as ::other::Counter>::f"},
-      {"impl Counter<u8, N> for Contract {}", "<super::Contract as super::Counter<u8, N> >::f"},
+      {"impl Counter<u8, N> for Contract {}", "<super::Contract as Counter<u8, N> >::f"},
   };
   const tokens::Ident method = *tokens::make_ident("f").ident();
   for (const Case& c : cases) {
@@ -265,8 +268,8 @@ TEST(DerivePubFn, ConversionsCarryTheSpanOfTheirType) {
       for (size_t i = 0; i < s.size() && !found; ++i) {
         for (size_t j = i + 1; j <= s.size(); ++j) {
           if (tokens::print(s.slice(i, j)) == want) {
-            EXPECT_EQ(s[i].span(), span_of(m.item, c.type));
-            EXPECT_EQ(s[j - 1].span(), span_of(m.item, c.type));
+            EXPECT_EQ(s[i].span(), Span::call_site_at(span_of(m.item, c.type)));
+            EXPECT_EQ(s[j - 1].span(), Span::call_site_at(span_of(m.item, c.type)));
             found = true;
             return;
           }
