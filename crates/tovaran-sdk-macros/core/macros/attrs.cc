@@ -110,16 +110,15 @@ Filtered filter(const syntax::Attribute& attr, AttrTarget target, int depth) {
     return {Keep::Part, meta.build()};
   }
   if (name != "cfg_attr") return {Keep::Whole, {}};
-  if (depth >= kMaxCfgAttrDepth || attr.meta != syntax::MetaKind::List) return {};
+  if (depth >= kMaxCfgAttrDepth) return {};
+  std::optional<CfgAttr> read = read_cfg_attr(attr);
+  if (!read || read->items.empty()) return {};
 
-  std::vector<TokenStream> pieces = split_at_commas(attr.list_tokens());
-  if (pieces.size() < 2) return {};
   std::vector<TokenStream> kept;
   bool changed = false;
-  for (size_t i = 1; i < pieces.size(); ++i) {
-    std::optional<syntax::Attribute> inner = parse_meta(pieces[i]);
-    Filtered f = inner ? filter(*inner, target, depth + 1) : Filtered{};
-    if (f.keep == Keep::Whole) kept.push_back(pieces[i]);
+  for (const CfgAttr::Item& item : read->items) {
+    Filtered f = item.attr ? filter(*item.attr, target, depth + 1) : Filtered{};
+    if (f.keep == Keep::Whole) kept.push_back(item.tokens);
     if (f.keep == Keep::Part) kept.push_back(f.meta);
     changed = changed || f.keep != Keep::Whole;
   }
@@ -127,7 +126,7 @@ Filtered filter(const syntax::Attribute& attr, AttrTarget target, int depth) {
   if (!changed) return {Keep::Whole, {}};
 
   TokenStreamBuilder list;
-  list.append(pieces[0]);
+  list.append(read->predicate);
   for (const TokenStream& k : kept) {
     list.push(tokens::make_punct(',', tokens::Spacing::Alone)).append(k);
   }
@@ -138,6 +137,17 @@ Filtered filter(const syntax::Attribute& attr, AttrTarget target, int depth) {
 }
 
 }  // namespace
+
+std::optional<CfgAttr> read_cfg_attr(const syntax::Attribute& attr) {
+  if (!attr.path.is_ident("cfg_attr") || attr.meta != syntax::MetaKind::List) return std::nullopt;
+  std::vector<TokenStream> pieces = split_at_commas(attr.list_tokens());
+  if (pieces.empty()) return std::nullopt;
+  CfgAttr read;
+  read.predicate = pieces[0];
+  read.items.reserve(pieces.size() - 1);
+  for (size_t i = 1; i < pieces.size(); ++i) read.items.push_back({pieces[i], parse_meta(pieces[i])});
+  return read;
+}
 
 std::vector<TokenStream> attrs_for(std::span<const syntax::Attribute> attrs, AttrTarget target) {
   std::vector<TokenStream> out;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -28,5 +29,21 @@ enum class AttrTarget : uint8_t {
 // tokens.
 [[nodiscard]] std::vector<tokens::TokenStream> attrs_for(std::span<const syntax::Attribute> attrs,
                                                          AttrTarget target);
+
+// `cfg_attr(predicate, a, b, ...)` read apart: the predicate's tokens, then
+// each attribute it adds as written and as the attribute it reads as (none
+// for tokens that read as none; a `$m:meta` fragment reads as what it
+// holds). Empty pieces after a trailing comma are left out.
+struct CfgAttr {
+  struct Item {
+    tokens::TokenStream tokens;
+    std::optional<syntax::Attribute> attr;
+  };
+  tokens::TokenStream predicate;
+  std::vector<Item> items;
+};
+// None for an attribute that is no `cfg_attr(...)` list, or one without a
+// predicate.
+[[nodiscard]] std::optional<CfgAttr> read_cfg_attr(const syntax::Attribute& attr);
 
 }  // namespace tovaran::macros

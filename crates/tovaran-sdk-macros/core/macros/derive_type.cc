@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "macros/attrs.h"
 #include "macros/doc.h"
 #include "macros/map_type.h"
 #include "macros/wasm_attr.h"
@@ -37,55 +38,28 @@ constexpr std::string_view kCfgAttrUnsupported =
 
 // What a `cfg_attr` may add to a field or variant: nothing that changes
 // which fields and variants there are or what the spec of one says.
-bool is_doc_or_lint_level(const tokens::TokenTree& name) {
+bool is_doc_or_lint_level(const syntax::Attribute& attr) {
   for (std::string_view word : {"doc", "allow", "warn", "deny", "forbid", "expect"}) {
-    if (name.is_ident(word)) return true;
+    if (attr.path.is_ident(word)) return true;
   }
   return false;
 }
 
-// The attribute that starts at `s[i]` inside a `cfg_attr` (one handed in
-// by a macro as `$m:meta` read inside its invisible group): true for
-// documentation and lint levels; for a nested `cfg_attr`, its contents go to
-// `pending`; false for anything else.
-bool doc_lint_or_nested(const tokens::TokenStream& s, size_t i,
-                        std::vector<tokens::TokenStream>& pending) {
-  const tokens::TokenStream* in = &s;
-  const tokens::TokenTree* t = &s[i];
-  while (const tokens::Group* g = t->group()) {
-    if (g->delimiter != tokens::Delimiter::None || g->stream.empty()) return false;
-    in = &g->stream;
-    i = 0;
-    t = &g->stream[0];
-  }
-  if (is_doc_or_lint_level(*t)) return true;
-  if (!t->is_ident("cfg_attr") || i + 1 >= in->size()) return false;
-  const tokens::Group* nested = (*in)[i + 1].group();
-  if (!nested || nested->delimiter != tokens::Delimiter::Parenthesis) return false;
-  pending.push_back(nested->stream);
-  return true;
-}
-
-// The contents of `cfg_attr(predicate, attr, ...)`: every attribute after
-// the predicate, each the tokens between two commas outside any group.
-// Nested `cfg_attr`s wait in a list rather than on the stack, so no depth
-// of nesting can exhaust it.
-bool cfg_attr_adds_only_docs_and_lints(const tokens::TokenStream& contents) {
-  std::vector<tokens::TokenStream> pending{contents};
+// Every attribute the `cfg_attr` adds, through nested ones too, is
+// documentation or a lint level. Nested `cfg_attr`s wait in a list rather
+// than on the stack, so no depth of nesting can exhaust it.
+bool cfg_attr_adds_only_docs_and_lints(const syntax::Attribute& cfg_attr) {
+  std::vector<CfgAttr> pending;
+  if (auto read = read_cfg_attr(cfg_attr)) pending.push_back(std::move(read).value());
   while (!pending.empty()) {
-    tokens::TokenStream s = std::move(pending.back());
+    CfgAttr read = std::move(pending.back());
     pending.pop_back();
-    bool predicate = true;
-    bool at_start = true;
-    for (size_t i = 0; i < s.size(); ++i) {
-      if (s[i].is_punct(',')) {
-        predicate = false;
-        at_start = true;
-        continue;
-      }
-      if (predicate || !at_start) continue;
-      at_start = false;
-      if (!doc_lint_or_nested(s, i, pending)) return false;
+    for (const CfgAttr::Item& item : read.items) {
+      if (!item.attr) return false;
+      if (is_doc_or_lint_level(*item.attr)) continue;
+      std::optional<CfgAttr> nested = read_cfg_attr(*item.attr);
+      if (!nested) return false;
+      pending.push_back(std::move(nested).value());
     }
   }
   return true;
@@ -96,7 +70,7 @@ void check_member_attrs(std::span<const syntax::Attribute> attrs, tokens::Errors
     if (attr.path.is_ident("cfg")) {
       errors.add(attr.first_span(), attr.last_span(), std::string(kCfgUnsupported));
     } else if (attr.path.is_ident("cfg_attr") && attr.meta == syntax::MetaKind::List &&
-               !cfg_attr_adds_only_docs_and_lints(attr.list_tokens())) {
+               !cfg_attr_adds_only_docs_and_lints(attr)) {
       errors.add(attr.first_span(), attr.last_span(), std::string(kCfgAttrUnsupported));
     }
   }
