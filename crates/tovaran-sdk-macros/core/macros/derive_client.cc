@@ -46,8 +46,7 @@ const quote::Template kClientImpl(R"(
 // Only the plain method imports `Not`: its twin has no use for it. A
 // function without doc comments of its own (a trait impl's, say) gets a
 // generated one, so that a crate that documents its items stays documented.
-// The
-// conversions of the arguments and the call that converts the result
+// The conversions of the arguments and the call that converts the result
 // carry the span of their types (`$arg_into_val`, `$invoke`), where the
 // compiler reports a type that has no conversion.
 const quote::Template kMethodPair(R"(

@@ -5,8 +5,8 @@
 
 #include "macros/attrs.h"
 #include "macros/map_type.h"
-#include "macros/wasm_attr.h"
 #include "macros/syntax_ext.h"
+#include "macros/wasm_attr.h"
 #include "quote/template.h"
 #include "tokens/literal.h"
 

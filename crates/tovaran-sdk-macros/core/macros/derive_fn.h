@@ -20,10 +20,12 @@ namespace tovaran::macros {
 
 // How a wrapper module, one level below the impl block, calls `method`:
 // `<super::$self_ty>::$method` for an inherent impl and `<super::$self_ty as
-// super::$trait>::$method` for a trait impl, whatever the trait's path. A
-// path from the crate root, an extern crate or a `macro_rules!` crate
-// (`crate::`, `::`, `$crate::`) stays as it is, and `self::` becomes
-// `super::`; the paths are built from their parsed segments.
+// $trait>::$method` for a trait impl, whatever the trait's path. A path from
+// the crate root, an extern crate or a `macro_rules!` crate (`crate::`, `::`,
+// `$crate::`) stays as it is, `self::` becomes `super::` and `super::` gets
+// another; a trait path that starts with a plain name stays as written (the
+// wrapper's glob import of its parent and the extern prelude reach it). The
+// paths are built from their parsed segments.
 [[nodiscard]] tokens::Expansion impl_call_path(const syntax::ItemImpl& block,
                                                const tokens::Ident& method);
 

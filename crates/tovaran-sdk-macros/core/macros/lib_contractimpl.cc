@@ -46,14 +46,12 @@ Expansion contractimpl(const TokenStream& args, const TokenStream& item) {
     return out.build();
   };
 
-  const std::vector<const syntax::ImplItemFn*> methods = impl_pub_methods(block);
   tokens::Errors generic;
-  check_not_generic(block.generics, generic);
-  for (const syntax::ImplItemFn* fn : methods) check_not_generic(fn->sig.generics, generic);
+  check_not_generic(block, generic);
   if (!generic.empty()) return block_and(generic);
 
   std::vector<TokenStream> wrappers;
-  for (const syntax::ImplItemFn* fn : methods) {
+  for (const syntax::ImplItemFn* fn : impl_pub_methods(block)) {
     TokenStream call = TOVARAN_TRY(impl_call_path(block, fn->sig.ident));
     PubFn wrapper = TOVARAN_TRY(derive_pub_fn(crate_path, call, fn->attrs, fn->sig, client_name));
     if (!wrapper.ok()) return block_and(wrapper.error());

@@ -190,9 +190,19 @@ void check_not_generic(const syntax::Generics& generics, tokens::Errors& errors)
   }
 }
 
+void check_not_generic(const syntax::ItemImpl& block, tokens::Errors& errors) {
+  check_not_generic(block.generics, errors);
+  for (const syntax::ImplItemFn* fn : impl_pub_methods(block)) {
+    check_not_generic(fn->sig.generics, errors);
+  }
+}
+
 void check_not_generic(const syntax::HasFnsItem& item, tokens::Errors& errors) {
+  if (const auto* block = item.as_impl()) {
+    check_not_generic(*block, errors);
+    return;
+  }
   if (const auto* t = item.as_trait()) check_not_generic(t->generics, errors);
-  if (const auto* block = item.as_impl()) check_not_generic(block->generics, errors);
   for (const Fn& fn : has_fns_item_fns(item)) check_not_generic(*fn.generics, errors);
 }
 

@@ -65,8 +65,11 @@ bool is_env_arg(const syntax::FnArg& arg, bool* by_reference = nullptr);
 // particular, and so is every function of a contract impl block or client
 // trait.
 void check_not_generic(const syntax::Generics& generics, tokens::Errors& errors);
-// check_not_generic for the item itself and each function of
-// has_fns_item_fns, in source order.
+// check_not_generic for the block itself and each of its impl_pub_methods,
+// in source order.
+void check_not_generic(const syntax::ItemImpl& block, tokens::Errors& errors);
+// The same for a trait or an impl block and each function of
+// has_fns_item_fns.
 void check_not_generic(const syntax::HasFnsItem& item, tokens::Errors& errors);
 
 }  // namespace tovaran::macros
